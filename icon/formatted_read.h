@@ -1,0 +1,27 @@
+// The formatted-read matcher shared by the readers of icon files and of the layout settings:
+// standard formatted-input rules over a TextReader, leaving the stream where matching stopped.
+//   white space in the format  matches any run of white space in the text, none included
+//   %x                         skips white space, reads hexadecimal digits (0-9, a-f, A-F)
+//   %d                         skips white space, reads an optionally signed decimal number
+//   any other character        must stand in the text exactly
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "icon/text_reader.h"
+
+namespace icon {
+
+struct ScanValue {
+  uint32_t bits = 0;        // the number modulo 2^32: its low 16 bits are exact for any width
+  int64_t value = 0;        // the signed value, saturated
+  bool out_of_range = false;  // did not fit in 32 bits (signed for %d)
+};
+
+// Returns the number of conversions stored into `values` (in order), or -1 when the input ended
+// before the first conversion, as scanf does.
+int ScanFormatted(TextReader& in, std::string_view format, std::span<ScanValue> values);
+
+}  // namespace icon

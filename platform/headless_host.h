@@ -1,0 +1,38 @@
+// The host of the tests: the same adapter in memory, input from a script, screenshots as PNG.
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+class HeadlessHost : public Host {
+ public:
+  void Present(VideoAdapter& adapter) override;
+  bool PollInput(InputEvent& event) override;
+  void WaitForInput(int) override {}
+  void WarpPointer(int x, int y) override;
+  void Quit() override { quit_ = true; }
+
+  void Queue(const InputEvent& event) { queue_.push_back(event); }
+  bool QueueEmpty() const { return queue_.empty(); }
+  int present_count() const { return present_count_; }
+  bool quit() const { return quit_; }
+
+ private:
+  std::deque<InputEvent> queue_;
+  int present_count_ = 0;
+  bool quit_ = false;
+};
+
+// A new machine on a headless host, made current. host_out (if given) receives the host.
+std::unique_ptr<Machine> MakeHeadlessMachine(AdapterKind kind, HeadlessHost** host_out = nullptr);
+
+// Writes what the adapter shows now as a PNG file (pointer included, as it is in the plane).
+bool WriteScreenshotPng(const VideoAdapter& adapter, const std::string& path);
+
+}  // namespace platform

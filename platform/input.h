@@ -1,0 +1,49 @@
+// Input as the hosts deliver it: pointer motion, buttons, keys, typed text, window close, signals.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace platform {
+
+enum class InputKind : uint8_t {
+  PointerMove,     // x, y in screen pixels (already clamped to the screen)
+  ButtonDown,      // button 0 left, 1 right; x, y where it happened
+  ButtonUp,
+  Key,             // key, with ch for Key::Char, and the modifier flags
+  Text,            // text typed (UTF-8), for fields that take text
+  CloseRequested,  // the window's close button
+  Interrupt,       // SIGINT or SIGTERM to the process
+};
+
+enum class Key : uint8_t {
+  None,
+  Char,  // a printable character or a letter, in ch (with alt/ctrl flags for Alt+F, Ctrl+C)
+  Escape,
+  Enter,
+  Backspace,
+  Tab,
+  Delete,
+  Home,
+  End,
+  Left,
+  Right,
+  Up,
+  Down,
+  PageUp,
+  PageDown,
+  Space,
+  Break,  // Ctrl+Break
+};
+
+struct InputEvent {
+  InputKind kind = InputKind::PointerMove;
+  int x = 0, y = 0;
+  int button = 0;
+  Key key = Key::None;
+  char ch = 0;  // lower-case letter for Alt/Ctrl combinations
+  bool alt = false, ctrl = false, shift = false;
+  std::string text;
+};
+
+}  // namespace platform

@@ -1,0 +1,106 @@
+// The emulated EGA/VGA adapter: adapter kinds, the display record, BIOS data bytes, the text
+// screen with its character generator, and the 16-colour graphics plane.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace platform {
+
+// Adapter kinds of the PC. VGA and EGA serve 16-colour graphics; CGA, MCGA and Hercules only two
+// colours; MDA and None no graphics at all (they exist for the start-up branches and tests).
+enum class AdapterKind : uint8_t { None, Mda, Cga, Ega, Mcga, Vga, Hercules };
+
+// Display type codes as they stand in byte 1 (primary) and byte 3 (secondary) of DetectVideo.
+enum DisplayType : uint8_t {
+  kNoDisplay = 0,
+  kMonochromeDisplay = 1,
+  kCgaColourDisplay = 2,
+  kEgaColourDisplay = 3,
+  kPs2MonochromeDisplay = 4,
+  kPs2AnalogueColourDisplay = 5,
+};
+
+enum class VideoMode { Text, Graphics };
+
+// How a user font is loaded: AX = 1110h reprograms the character height, AX = 1100h keeps it.
+enum class FontLoad { ReprogramHeight, KeepHeight };
+
+struct Rgb {
+  uint8_t r, g, b;
+};
+// The standard 16-colour EGA/VGA palette, index 0 black to 15 white.
+extern const std::array<Rgb, 16> kStandardPalette;
+
+// A rectangle of screen pixels, both corners included; empty when x2 < x1.
+struct PixelRect {
+  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+  bool Empty() const { return x2 < x1 || y2 < y1; }
+};
+
+class VideoAdapter {
+ public:
+  static constexpr int kTextColumns = 80;
+  static constexpr int kMaxGlyphHeight = 32;
+  static constexpr uint16_t kBiosRowsMinusOne = 0x84;   // 0040:0084
+  static constexpr uint16_t kBiosCharHeight = 0x85;     // 0040:0085
+
+  explicit VideoAdapter(AdapterKind kind);
+  // VGA unless KAV_VIDEO says otherwise ("ega", "vga", "cga", "mcga", "hercules", "mda", "none").
+  static AdapterKind KindFromEnvironment();
+
+  AdapterKind kind() const;
+  // 4 bytes: primary adapter, primary display type, secondary adapter, secondary display type.
+  std::array<uint8_t, 4> DetectVideo() const;
+  uint8_t display_type() const;
+
+  // Graphics: 640x480 on VGA, 640x350 on EGA; 0x0 on kinds that serve no 16-colour graphics.
+  bool ServesGraphics16() const;
+  int graphics_width() const;
+  int graphics_height() const;
+
+  VideoMode mode() const;
+  // Entering graphics clears the plane to 0; entering text restores the adapter's built-in font,
+  // its height and the BIOS bytes, as a mode set does, and clears the text screen.
+  void SetMode(VideoMode mode);
+
+  // The graphics plane, one palette index 0-15 per pixel, row by row. Writers call MarkChanged.
+  uint8_t* pixels();
+  const uint8_t* pixels() const;
+  void MarkChanged(const PixelRect& rect);
+
+  // Text side.
+  int text_scan_lines() const;  // 400 on VGA, 350 on EGA
+  int cell_width_px() const;    // 9 on VGA (line-graphics rule for 192-223), 8 on EGA
+  int char_height() const;      // scan lines per character, as the controller is programmed
+  int text_rows() const;        // text_scan_lines / char_height
+  uint8_t ReadBiosByte(uint16_t offset) const;  // offsets into segment 0040h
+  void WriteBiosByte(uint16_t offset, uint8_t value);
+  // Loads `count` glyphs of `bytes_per_glyph` scan lines starting at `first_code` into block 0.
+  void LoadUserFont(const uint8_t* table, int bytes_per_glyph, int count, int first_code,
+                    FontLoad load);
+  const uint8_t* glyph(int code) const;  // kMaxGlyphHeight bytes, top scan line first
+  void ClearTextScreen();                // attribute 07h, cursor to the top-left corner
+  void WriteConsole(std::string_view text);  // direct console output: CR, LF, scrolling
+  uint16_t text_cell(int column, int row) const;  // character | attribute << 8
+  int cursor_column() const;
+  int cursor_row() const;
+
+  // What a monitor would show now, as 0xRRGGBB pixels: the graphics plane, or the text screen
+  // drawn from the character generator (720x400 on VGA, 640x350 on EGA).
+  int visible_width() const;
+  int visible_height() const;
+  void RenderVisible(std::vector<uint32_t>& rgb) const;
+  // Changes since the last call, in visible pixels; a mode change or text write marks all.
+  PixelRect TakeChanges();
+  uint64_t change_count() const;  // grows with every change; hosts present when it moved
+
+ private:
+  struct State;
+  std::vector<uint8_t> plane_;
+  // (members are the implementer's; keep this header's API)
+};
+
+}  // namespace platform

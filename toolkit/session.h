@@ -1,0 +1,25 @@
+// Making the toolkit object that the procedural API forwards to. The program makes one; the
+// tests make a fresh one for every case, so no state leaks between them.
+#pragma once
+
+#include <cstdint>
+#include <ostream>
+
+namespace toolkit {
+
+// Thrown by ExitProgram under ExitBehaviour::Throw instead of ending the process.
+struct ProgramEnded {
+  int exit_code = 0;
+};
+
+enum class ExitBehaviour { EndProcess, Throw };
+
+// Drops the current toolkit object (if any) and makes a fresh one on platform::CurrentMachine().
+// `out` receives what ExitProgram prints ("BYE...").
+void NewToolkit(ExitBehaviour exit_behaviour, std::ostream& out);
+bool HaveToolkit();
+
+// For tests: the screen as composited, without the pointer drawn over it.
+uint8_t ScreenPixelWithoutPointer(int x, int y);
+
+}  // namespace toolkit

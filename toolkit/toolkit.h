@@ -1,0 +1,209 @@
+// The windowing toolkit's procedural API, the one the editor calls: run and exit, drawing,
+// the pointer, frames, click areas, buttons and pictures, windows, menus, the file dialog and the
+// critical-error box. Every call forwards to the current Toolkit object (toolkit_object.h).
+//
+// Coordinates are absolute screen pixels with both corners of a rectangle included, except
+// click-area and button rectangles, which are relative to their frame's top-left corner.
+// Colours are indices of the standard 16-colour palette.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "platform/input.h"
+
+namespace toolkit {
+
+struct Frame;     // a rectangle of the screen with its own face, in z-order
+struct ClickArea;
+struct Window;
+struct Menu;
+struct BitmapFont;
+using FrameHandle = Frame*;
+using AreaHandle = ClickArea*;
+using WindowHandle = Window*;
+using MenuHandle = Menu*;
+
+// Handlers get (frame, click area); draw routines and completions get (frame, nullptr).
+using Handler = int (*)(FrameHandle frame, AreaHandle area);
+
+enum class Clipping { Off, On };
+enum class Hover { Off, On };
+enum class PointerShape { Arrow, Hourglass };
+
+struct Rect {
+  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+};
+
+// A picture: constant data listing only the pixels it sets, relative to its top-left corner.
+struct PicturePixel {
+  uint8_t x, y, colour;
+};
+struct Picture {
+  int width = 0, height = 0;
+  const PicturePixel* pixels = nullptr;
+  int pixel_count = 0;
+};
+
+// ---- Run ------------------------------------------------------------------------------------
+
+// Settings the program writes before StartToolkit. Set pattern bits are drawn in `colour`,
+// clear bits in colour 0; rows top first, most significant bit leftmost.
+struct DesktopSettings {
+  int colour = 3;
+  int pattern_on = 1;
+  std::array<uint8_t, 8> pattern = {0x77, 0x88, 0x88, 0x88, 0x77, 0x88, 0x88, 0x88};
+};
+void SetDesktopSettings(const DesktopSettings& settings);
+
+// The command line, scanned by StartToolkit for "/NOMOUSE" (any letter case, inside any
+// argument); a found option is blanked in argv and the keyboard then drives the pointer.
+void SetCommandLine(int argc, char** argv);
+
+// Graphics mode from the current machine's adapter, input hooks, the desktop drawn.
+// On an adapter it cannot serve it writes the toolkit's message and ends with exit code 1.
+void StartToolkit();
+// Host file-operation failures (permission, read-only, full disk) go to the critical-error box.
+void InstallCriticalErrorHandler();
+// Shows the critical-error box naming `path` and the host's `reason`, with an "OK" button.
+void ShowCriticalError(const std::string& path, const std::string& reason);
+
+// One event pass: input, global keys, a right-button drag, an open menu or the click areas of
+// the topmost frame under the pointer, then present if anything changed. The tests drive this.
+void RunEventPass();
+// Passes until the host has no input left (headless) — for tests.
+void RunPassesUntilIdle();
+// Passes for ever, waiting for input between them so the idle program costs nothing.
+[[noreturn]] void RunEventLoop();
+
+// Leaves graphics, closes the window, prints "BYE..." and a line end on standard output and
+// ends the process with exit code 0. Usable as a handler. Ctrl-Break and Ctrl-C call it at the
+// next pass. (Under a test session it throws toolkit::ProgramEnded instead of ending.)
+int ExitProgram(FrameHandle frame = nullptr, AreaHandle area = nullptr);
+
+// The adapter's 4-byte record: adapter and display type, primary then secondary.
+std::array<uint8_t, 4> DetectVideo();
+
+// ---- Drawing --------------------------------------------------------------------------------
+
+int LastScreenX();
+int LastScreenY();
+// Sets the region drawing is limited to when clipping is on; drawing never reaches past the
+// screen either way.
+void SetDrawingRegion(int x1, int y1, int x2, int y2, Clipping clipping);
+void SetFill(int pattern, int colour);  // pattern 1: solid
+void FillBox(int x1, int y1, int x2, int y2);
+void DrawLine(int x1, int y1, int x2, int y2, int colour);
+void PlotPixel(int x, int y, int colour);
+void SetDrawColour(int colour);
+int DrawColour();
+// Text with its top-left corner at (x, y), glyph pixels only, in the draw colour.
+void DrawText(int x, int y, const std::string& text);
+const BitmapFont& BuiltInFont14();  // 8 pixels wide, 14 tall
+void SelectBitmapFont(const BitmapFont& font);
+void SetProportionalText(int on);
+// The stroked font is read from "LITT.CHR" in the current directory when it is there; nothing
+// draws with it.
+void SelectStrokedFont(int font, int direction, int size);
+
+// ---- Pointer --------------------------------------------------------------------------------
+
+void HidePointer();  // nests: as many ShowPointer calls bring it back
+void ShowPointer();
+void MovePointer(int x, int y);
+void SetPointerShape(PointerShape shape);
+void GetPointerPosition(int& x, int& y);
+// Button state (bit 0 left down, bit 1 right down); press_count receives the presses of
+// `button` (0 left, 1 right) since the last call, which clears them.
+int ReadButtonPresses(int button, int& press_count);
+
+// ---- Frames ---------------------------------------------------------------------------------
+
+// Makes a frame with a white face, black outline and a 2-pixel shadow, on top of all others.
+// Placement: when x + w exceeds LastScreenX, x moves left by the excess but not below 0 and the
+// far corner becomes LastScreenX; likewise y against LastScreenY. Afterwards w and h hold the
+// far corner (x + w and y + h when nothing moved). Leaves the draw colour at 0.
+FrameHandle CreateFrame(int& x, int& y, int& w, int& h);
+void CloseFrame(FrameHandle frame);  // what was beneath comes back
+void SetFrameMovable(FrameHandle frame, int movable);  // movable frames follow a right-drag
+Rect FrameRect(FrameHandle frame);  // the frame's current corners
+// Drawing goes into the frame opened by the innermost bracket (absolute coordinates); outside
+// of any bracket it goes to the newest frame.
+void BeginFrameUpdate(FrameHandle frame);
+void BeginAreaUpdate(FrameHandle frame, int x1, int y1, int x2, int y2);
+void EndUpdate();
+// Frozen frames ignore the mouse. FreezeFramesExcept freezes all frames but one.
+void FreezeFramesExcept(FrameHandle frame);
+void UnfreezeFrames();
+
+// ---- Click areas ----------------------------------------------------------------------------
+
+// A frame-relative rectangle, both corners included. The handler runs on each pass with the
+// left button down over the area, or with hover on, on every pass while the pointer is over it.
+// The newest area wins.
+AreaHandle DefineClickArea(FrameHandle frame, int x1, int y1, int x2, int y2, int enabled,
+                           Handler handler, Hover hover);
+void SetClickAreasHover(FrameHandle frame, Hover hover);  // for every area of the frame
+Rect ClickAreaRect(AreaHandle area);                      // absolute, current
+// A key that acts as a click: `key` (with ch for letters) runs the handler, or for the menu bar
+// (area null, handler null) Esc closes an open pull-down.
+void AddGlobalKeyClick(FrameHandle frame, AreaHandle area, platform::Key key, char ch,
+                       Handler handler);
+
+// ---- Buttons and pictures -------------------------------------------------------------------
+
+// A raised light-grey button over the frame-relative rectangle, its content at (dx, dy), and a
+// click area with the handler. Returns the area.
+AreaHandle AddTextButton(FrameHandle frame, int x1, int y1, int x2, int y2, int dx, int dy,
+                         const std::string& label, Handler handler);
+AreaHandle AddImageButton(FrameHandle frame, int x1, int y1, int x2, int y2, int dx, int dy,
+                          const Picture& picture, Handler handler);
+// Draws a picture with its top-left at (x, y), absolute, with a click area over it.
+AreaHandle DrawImageArea(FrameHandle frame, int x, int y, const Picture& picture, Handler handler);
+// Follows a press on a button: drawn pressed while the pointer stays on it; 1 when the left
+// button is released over it (still drawn pressed), 0 the moment the pointer leaves (drawn
+// released again).
+int TrackButtonPress(FrameHandle frame, AreaHandle area);
+void DrawButtonUp(FrameHandle frame, AreaHandle area);
+
+// ---- Windows --------------------------------------------------------------------------------
+
+// A window over (x1, y1)-(x2, y2): minimum size 100 by 60, resize handle on. Not yet shown.
+WindowHandle MakeWindow(int x1, int y1, int x2, int y2);
+void SetWindowMinSize(WindowHandle window, int width, int height);
+void SetWindowResizeHandle(WindowHandle window, int on);
+void SetWindowDrawRoutine(WindowHandle window, Handler routine);
+void SetWindowTextColour(WindowHandle window, int colour);
+// Drops the window's click areas, draws its border and white client area (making its frame the
+// first time, by the placement rule), then calls the draw routine with (frame, nullptr).
+void DisplayWindow(WindowHandle window);
+// Text at 1-based character column and row of the client area, in the window's text colour.
+void WriteWindowText(WindowHandle window, int column, int row, const std::string& text);
+WindowHandle WindowOfFrame(FrameHandle frame);  // null for a frame that is no window's
+FrameHandle WindowFrame(WindowHandle window);   // null until displayed
+Rect WindowRect(WindowHandle window);           // the window's record, kept current
+
+// ---- Menus ----------------------------------------------------------------------------------
+
+MenuHandle CreateMenu(const BitmapFont& font);
+// Hot letter between tildes ("~L~oad"); an inactive "-" is a separator line.
+void AddMenuEntry(MenuHandle menu, const std::string& text, int active, Handler handler);
+FrameHandle CreateMenuBar(int x1, int y1, int x2);
+void AddMenuBarTitle(const std::string& title, MenuHandle menu);  // Alt+hot letter opens it
+void SetMenuColour(int colour);
+void SetMenuTitleColour(int colour);
+void SetMenuLineColour(int colour);
+void SetMenuEntryColours(int active, int inactive);
+
+// ---- File dialog ----------------------------------------------------------------------------
+
+// Opens the dialog on the directory and mask of `pattern_path` (e.g. "/home/me/icons/*.C") and
+// returns at once; every other frame is frozen until it is confirmed or cancelled. "OK" with a
+// name calls completion(dialog frame, nullptr), which closes it with CloseFrame and
+// UnfreezeFrames; "CANCEL" closes it and calls nothing.
+void FileDialog(const std::string& pattern_path, const std::string& title, Handler completion);
+// The dialog's directory joined with its name field as typed.
+std::string GetDialogPath(FrameHandle dialog);
+
+}  // namespace toolkit
