@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <ostream>
 
 namespace toolkit {
@@ -18,6 +19,11 @@ enum class ExitBehaviour { EndProcess, Throw };
 // `out` receives what ExitProgram prints ("BYE...").
 void NewToolkit(ExitBehaviour exit_behaviour, std::ostream& out);
 bool HaveToolkit();
+
+// For tests: called when a routine that follows the mouse by itself (TrackButtonPress, a frame
+// drag) waits for input; the test session hands control back to the test there until more input
+// is queued. Without a hook the toolkit waits on the machine.
+void SetNestedWaitHook(std::function<void()> hook);
 
 // For tests: the screen as composited, without the pointer drawn over it.
 uint8_t ScreenPixelWithoutPointer(int x, int y);

@@ -66,6 +66,9 @@ void SetCommandLine(int argc, char** argv);
 void StartToolkit();
 // Host file-operation failures (permission, read-only, full disk) go to the critical-error box.
 void InstallCriticalErrorHandler();
+// Whether InstallCriticalErrorHandler has run: file commands then report host failures through
+// ShowCriticalError.
+bool CriticalErrorHandlerInstalled();
 // Shows the critical-error box naming `path` and the host's `reason`, with an "OK" button.
 void ShowCriticalError(const std::string& path, const std::string& reason);
 
@@ -81,6 +84,9 @@ void RunPassesUntilIdle();
 // ends the process with exit code 0. Usable as a handler. Ctrl-Break and Ctrl-C call it at the
 // next pass. (Under a test session it throws toolkit::ProgramEnded instead of ending.)
 int ExitProgram(FrameHandle frame = nullptr, AreaHandle area = nullptr);
+
+// What the window's close button does (the editor runs its Exit command); default ExitProgram.
+void SetCloseHandler(Handler handler);
 
 // The adapter's 4-byte record: adapter and display type, primary then secondary.
 std::array<uint8_t, 4> DetectVideo();
