@@ -1,0 +1,244 @@
+// The icon bitmap: pixel addressing, the eight transforms at their edges, and the spare bytes
+// that no transform may touch.
+#include "icon/icon_bitmap.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using icon::IconBitmap;
+using Pixel = std::pair<int, int>;  // column, row
+using Pixels = std::set<Pixel>;
+
+constexpr uint8_t kSpareGuard = 0xA5;
+
+class IconBitmapTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::fill(std::begin(IconBitmap), std::end(IconBitmap), 0);
+    IconBitmap[32] = kSpareGuard;
+    IconBitmap[65] = static_cast<uint8_t>(~kSpareGuard);
+    icon::RowCount = 32;
+  }
+  void TearDown() override {
+    std::fill(std::begin(IconBitmap), std::end(IconBitmap), 0);
+    icon::RowCount = 32;
+  }
+
+  static void Draw(const Pixels& pixels) {
+    for (auto [c, r] : pixels) icon::SetPixel(static_cast<int16_t>(c), static_cast<int16_t>(r));
+  }
+  static Pixels SetPixels() {
+    Pixels set;
+    for (int r = 0; r < 32; ++r) {
+      for (int c = 0; c < 16; ++c) {
+        if (icon::GetPixel(static_cast<int16_t>(c), static_cast<int16_t>(r))) set.insert({c, r});
+      }
+    }
+    return set;
+  }
+  static void ExpectSpareBytesUntouched() {
+    EXPECT_EQ(IconBitmap[32], kSpareGuard);
+    EXPECT_EQ(IconBitmap[65], static_cast<uint8_t>(~kSpareGuard));
+  }
+  // A picture with a distinct byte in every row of both planes.
+  static void DrawPattern() {
+    for (int r = 0; r < 32; ++r) {
+      IconBitmap[r] = static_cast<uint8_t>(r * 37 + 11);
+      IconBitmap[33 + r] = static_cast<uint8_t>(r * 91 + 200);
+    }
+  }
+  static std::vector<uint8_t> Bytes() { return {std::begin(IconBitmap), std::end(IconBitmap)}; }
+};
+
+struct AddressCase {
+  int column, row, byte;
+  uint8_t mask;
+};
+
+TEST_F(IconBitmapTest, PixelOperationsAddressOneBitOfOneByte) {
+  const AddressCase cases[] = {
+      {0, 0, 0, 0x80},    {7, 0, 0, 0x01},   {8, 0, 33, 0x80},
+      {15, 31, 64, 0x01}, {3, 17, 17, 0x10}, {12, 5, 38, 0x08},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("column " + std::to_string(c.column) + " row " + std::to_string(c.row));
+    SetUp();
+    const auto col = static_cast<int16_t>(c.column), row = static_cast<int16_t>(c.row);
+    EXPECT_EQ(icon::GetPixel(col, row), 0);
+    icon::SetPixel(col, row);
+    std::vector<uint8_t> expected(66, 0);
+    expected[32] = kSpareGuard;
+    expected[65] = static_cast<uint8_t>(~kSpareGuard);
+    expected[static_cast<size_t>(c.byte)] = c.mask;
+    EXPECT_EQ(Bytes(), expected);
+    EXPECT_NE(icon::GetPixel(col, row), 0);
+
+    // Clearing takes away that bit only.
+    IconBitmap[c.byte] = 0xFF;
+    icon::ClearPixel(col, row);
+    EXPECT_EQ(IconBitmap[c.byte], static_cast<uint8_t>(0xFF & ~c.mask));
+    EXPECT_EQ(icon::GetPixel(col, row), 0);
+  }
+}
+
+struct TransformCase {
+  const char* name;
+  std::function<void()> transform;
+  Pixels before, after;
+};
+
+TEST_F(IconBitmapTest, TransformsMovePixelsAcrossTheEdgesThatMatter) {
+  const TransformCase cases[] = {
+      // Column 8 carries into column 7; column 0 falls off; column 15 is left clear.
+      {"ShiftLeft",
+       icon::ShiftLeft,
+       {{8, 3}, {0, 5}, {15, 0}, {9, 31}},
+       {{7, 3}, {14, 0}, {8, 31}}},
+      // Column 7 carries into column 8; column 15 falls off.
+      {"ShiftRight",
+       icon::ShiftRight,
+       {{7, 3}, {15, 5}, {0, 0}, {8, 31}},
+       {{8, 3}, {1, 0}, {9, 31}}},
+      {"ShiftUp",
+       icon::ShiftUp,
+       {{4, 0}, {4, 1}, {12, 31}, {15, 16}},
+       {{4, 0}, {12, 30}, {15, 15}}},
+      {"ShiftDown",
+       icon::ShiftDown,
+       {{4, 31}, {4, 0}, {12, 30}, {0, 15}},
+       {{4, 1}, {12, 31}, {0, 16}}},
+      {"MirrorLeftRight",
+       icon::MirrorLeftRight,
+       {{0, 2}, {7, 9}, {3, 31}, {15, 0}},
+       {{15, 2}, {8, 9}, {12, 31}, {0, 0}}},
+      {"FlipTopBottom",
+       icon::FlipTopBottom,
+       {{0, 0}, {10, 15}, {15, 31}, {5, 16}},
+       {{0, 31}, {10, 16}, {15, 0}, {5, 15}}},
+      {"Clear", icon::Clear, {{0, 0}, {15, 31}, {7, 12}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    Draw(c.before);
+    c.transform();
+    EXPECT_EQ(SetPixels(), c.after);
+    ExpectSpareBytesUntouched();
+  }
+}
+
+TEST_F(IconBitmapTest, InvertTogglesEveryPixelAndClearOfAClearIconStaysClear) {
+  icon::Invert();
+  EXPECT_EQ(SetPixels().size(), 512u);
+  ExpectSpareBytesUntouched();
+  icon::ClearPixel(3, 4);
+  icon::Invert();
+  EXPECT_EQ(SetPixels(), (Pixels{{3, 4}}));
+  SetUp();
+  icon::Clear();
+  EXPECT_TRUE(SetPixels().empty());
+  ExpectSpareBytesUntouched();
+}
+
+TEST_F(IconBitmapTest, RepeatedShiftsClearAnyIcon) {
+  const std::pair<const char*, std::function<void()>> shifts[] = {
+      {"ShiftLeft", icon::ShiftLeft},
+      {"ShiftRight", icon::ShiftRight},
+  };
+  for (const auto& [name, shift] : shifts) {
+    SCOPED_TRACE(name);
+    SetUp();
+    icon::Invert();
+    for (int i = 0; i < 15; ++i) shift();
+    EXPECT_EQ(SetPixels().size(), 32u);  // one column left after fifteen
+    shift();
+    EXPECT_TRUE(SetPixels().empty());
+    ExpectSpareBytesUntouched();
+  }
+}
+
+TEST_F(IconBitmapTest, EightLeftThenEightRightKeepsTheRightHalfOnly) {
+  DrawPattern();
+  const auto before = Bytes();
+  for (int i = 0; i < 8; ++i) icon::ShiftLeft();
+  for (int i = 0; i < 8; ++i) icon::ShiftRight();
+  for (int r = 0; r < 32; ++r) {
+    EXPECT_EQ(IconBitmap[r], 0) << "row " << r;
+    EXPECT_EQ(IconBitmap[33 + r], before[static_cast<size_t>(33 + r)]) << "row " << r;
+  }
+}
+
+TEST_F(IconBitmapTest, ShiftUpThenDownLosesRowZeroOnly) {
+  DrawPattern();
+  const auto before = Bytes();
+  icon::ShiftUp();
+  EXPECT_EQ(IconBitmap[31], 0);
+  EXPECT_EQ(IconBitmap[64], 0);
+  icon::ShiftDown();
+  auto expected = before;
+  expected[0] = 0;
+  expected[33] = 0;
+  EXPECT_EQ(Bytes(), expected);
+}
+
+TEST_F(IconBitmapTest, InvolutionsRestoreTheIconExactly) {
+  const std::pair<const char*, std::function<void()>> involutions[] = {
+      {"MirrorLeftRight", icon::MirrorLeftRight},
+      {"FlipTopBottom", icon::FlipTopBottom},
+      {"Invert", icon::Invert},
+  };
+  for (const auto& [name, transform] : involutions) {
+    SCOPED_TRACE(name);
+    SetUp();
+    DrawPattern();
+    const auto before = Bytes();
+    transform();
+    EXPECT_NE(Bytes(), before);
+    transform();
+    EXPECT_EQ(Bytes(), before);
+  }
+}
+
+TEST_F(IconBitmapTest, MirrorReversesTheBitsOfEachHalf) {
+  IconBitmap[0] = 0xC1;   // columns 0, 1, 7
+  IconBitmap[33] = 0x12;  // columns 11, 14
+  icon::MirrorLeftRight();
+  EXPECT_EQ(IconBitmap[0], 0x48);   // columns 1, 4
+  EXPECT_EQ(IconBitmap[33], 0x83);  // columns 8, 14, 15
+}
+
+TEST_F(IconBitmapTest, TransformsStayWithinRowCount) {
+  icon::RowCount = 20;
+  DrawPattern();
+  const auto before = Bytes();
+  icon::FlipTopBottom();
+  for (int r = 0; r < 20; ++r) {
+    EXPECT_EQ(IconBitmap[r], before[static_cast<size_t>(19 - r)]) << "row " << r;
+  }
+  for (int r = 20; r < 32; ++r) EXPECT_EQ(IconBitmap[r], before[static_cast<size_t>(r)]);
+  icon::Invert();
+  icon::Clear();
+  for (int r = 20; r < 32; ++r) EXPECT_EQ(IconBitmap[33 + r], before[static_cast<size_t>(33 + r)]);
+}
+
+TEST_F(IconBitmapTest, ClearingBeforeALoadCoversAll32RowsAndKeepsTheSpareBytes) {
+  icon::RowCount = 8;
+  DrawPattern();
+  icon::ClearRowsBeforeLoad();
+  for (int r = 0; r < 32; ++r) {
+    EXPECT_EQ(IconBitmap[r], 0);
+    EXPECT_EQ(IconBitmap[33 + r], 0);
+  }
+  ExpectSpareBytesUntouched();
+}
+
+}  // namespace
