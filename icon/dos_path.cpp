@@ -1,0 +1,59 @@
+// Splitting a path into drive, directory, name and extension by the DOS rules, and joining the
+// parts again with the host's separator.
+#include "icon/dos_path.h"
+
+namespace icon {
+
+namespace {
+
+constexpr size_t kNameLength = 8;
+constexpr size_t kExtensionLength = 4;  // the dot included
+
+bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+bool IsLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+}  // namespace
+
+DosPath SplitDosPath(const std::string& path) {
+  DosPath parts;
+  size_t start = path.find_first_not_of(" \t");
+  if (start == std::string::npos) return parts;
+  std::string_view rest(path);
+  rest.remove_prefix(start);
+
+  if (rest.size() >= 2 && IsLetter(rest[0]) && rest[1] == ':') {
+    parts.drive = std::string(rest.substr(0, 2));
+    rest.remove_prefix(2);
+  }
+  size_t last_separator = std::string_view::npos;
+  for (size_t i = 0; i < rest.size(); ++i) {
+    if (IsSeparator(rest[i])) last_separator = i;
+  }
+  if (last_separator != std::string_view::npos) {
+    parts.directory = std::string(rest.substr(0, last_separator + 1));
+    rest.remove_prefix(last_separator + 1);
+  }
+  const size_t dot = rest.rfind('.');
+  std::string_view name = rest, extension;
+  if (dot != std::string_view::npos) {
+    name = rest.substr(0, dot);
+    extension = rest.substr(dot);
+  }
+  parts.name = std::string(name.substr(0, kNameLength));
+  parts.extension = std::string(extension.substr(0, kExtensionLength));
+  return parts;
+}
+
+std::string JoinDosPath(const DosPath& parts) {
+  std::string directory = parts.directory;
+  for (char& c : directory) {
+    if (c == '\\') c = '/';
+  }
+  return parts.drive + directory + parts.name + parts.extension;
+}
+
+}  // namespace icon

@@ -1,0 +1,121 @@
+// The icon source file: the path rule, the writer's 20 lines and the editor's reader.
+//
+// The reader works as the editor always has: it looks for "IcnT" in the first twelve line
+// pieces (a piece being at most 253 characters), then runs eight formatted reads of eight
+// values each from the start of the next line. Each number is stored as a 16-bit
+// little-endian integer at its row byte, so the high byte lands in the next row (which that
+// row's own number overwrites) or, after row 31, in the plane's spare byte.
+#include "icon/icon_source_file.h"
+
+#include <cstdio>
+#include <string_view>
+
+#include "icon/dos_path.h"
+#include "icon/formatted_read.h"
+#include "icon/icon_bitmap.h"
+
+namespace icon {
+
+namespace {
+
+constexpr int kSearchLines = 12;
+constexpr size_t kLinePieceBuffer = 254;  // 253 characters and the terminator
+constexpr int kValuesPerRead = 8;
+
+constexpr const char* kEditorNotice[] = {
+    "    KAV draws 16x32 monochrome icons for text-mode TCXL programs.",
+    "    Copyright (C) the KAV developers. All rights reserved.",
+};
+constexpr const char* kLibraryNotice[] = {
+    "    TCXL is a user-interface library for C programs in text mode.",
+    "    TCXL is copyright its authors. All rights reserved.",
+};
+
+std::string Hex(uint8_t byte) {
+  char digits[8];
+  std::snprintf(digits, sizeof digits, "0x%x", static_cast<unsigned>(byte));
+  return digits;
+}
+
+// Eight values from `first` on, each followed by a comma except, when `last_line`, the eighth.
+std::string ValueLine(int first, bool last_line) {
+  std::string line = "   ";
+  for (int i = 0; i < kValuesPerRead; ++i) {
+    const int value = first + i;
+    line += Hex(IconBitmap[(value / kFileRows) * kPlaneStride + value % kFileRows]);
+    if (!(last_line && i == kValuesPerRead - 1)) line += ',';
+  }
+  return line;
+}
+
+void StoreValue(int value_index, uint32_t bits) {
+  const int at = (value_index / kFileRows) * kPlaneStride + value_index % kFileRows;
+  IconBitmap[at] = static_cast<uint8_t>(bits & 0xff);
+  IconBitmap[at + 1] = static_cast<uint8_t>((bits >> 8) & 0xff);
+}
+
+}  // namespace
+
+IconFilePath FormIconFilePath(const std::string& given_path) {
+  DosPath parts = SplitDosPath(given_path);
+  parts.extension = ".C";
+  return {JoinDosPath(parts), parts.name};
+}
+
+std::string IconSourceText(const std::string& name) {
+  const std::string equals(53, '=');
+  std::string lines[20];
+  int n = 0;
+  lines[n++] = "/* " + equals;
+  lines[n++] = "   Icon file " + name + ".C for TCXL version 6.0 and above";
+  lines[n++] = "    Created by KAV - Ostrell Icon Editor, version 1.04";
+  for (const char* line : kEditorNotice) lines[n++] = line;
+  for (const char* line : kLibraryNotice) lines[n++] = line;
+  lines[n++] = "   " + equals + " */";
+  lines[n++] = "#include <TCXLico.h>";
+  lines[n++] = "";
+  lines[n++] = "IcnT  icon" + name + " = {";
+  for (int group = 0; group < 8; ++group) {
+    lines[n++] = ValueLine(group * kValuesPerRead, group == 7);
+  }
+  lines[n++] = "};";
+
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+WriteResult WriteIconSourceFile(const std::string& given_path, const FileSaver& save) {
+  const IconFilePath file = FormIconFilePath(given_path);
+  WriteResult written{file.path, {}};
+  if (!save) {
+    written.result.error = "No place to save to";
+    return written;
+  }
+  written.result = save(file.path, IconSourceText(file.name));
+  return written;
+}
+
+bool FindIconDeclaration(TextReader& in) {
+  std::string piece;
+  for (int line = 0; line < kSearchLines; ++line) {
+    if (!in.ReadLinePiece(piece, kLinePieceBuffer)) return false;
+    if (piece.find("IcnT") != std::string::npos) return true;
+  }
+  return false;
+}
+
+void ReadIconValues(TextReader& in) {
+  static constexpr std::string_view kFirstRead = "\n   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,\n";
+  static constexpr std::string_view kMiddleRead = "   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,\n";
+  static constexpr std::string_view kLastRead = "   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x";
+  for (int read = 0; read < 8; ++read) {
+    const std::string_view format = read == 0 ? kFirstRead : read == 7 ? kLastRead : kMiddleRead;
+    ScanValue values[kValuesPerRead];
+    const int stored = ScanFormatted(in, format, values);
+    // A read that stops keeps what it got; the next read starts where it stopped.
+    for (int i = 0; i < stored; ++i) StoreValue(read * kValuesPerRead + i, values[i].bits);
+  }
+}
+
+}  // namespace icon
