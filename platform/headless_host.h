@@ -21,12 +21,20 @@ class HeadlessHost : public Host {
   void Queue(const InputEvent& event) { queue_.push_back(event); }
   bool QueueEmpty() const { return queue_.empty(); }
   int present_count() const { return present_count_; }
+  // Presents that found something changed (the ones a window would have drawn).
+  int changed_present_count() const { return changed_present_count_; }
   bool quit() const { return quit_; }
+  // Pointer moves by the program: how many, and the last position.
+  int warp_count() const { return warp_count_; }
+  int warp_x() const { return warp_x_; }
+  int warp_y() const { return warp_y_; }
 
  private:
   std::deque<InputEvent> queue_;
   int present_count_ = 0;
+  int changed_present_count_ = 0;
   bool quit_ = false;
+  int warp_count_ = 0, warp_x_ = 0, warp_y_ = 0;
 };
 
 // A new machine on a headless host, made current. host_out (if given) receives the host.

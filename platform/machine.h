@@ -23,6 +23,9 @@ struct KeyPress {
 class Machine {
  public:
   Machine(AdapterKind kind, std::unique_ptr<Host> host);
+  ~Machine();  // stops being the current machine
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
 
   VideoAdapter& adapter() { return adapter_; }
   Host& host() { return *host_; }

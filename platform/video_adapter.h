@@ -44,8 +44,8 @@ class VideoAdapter {
  public:
   static constexpr int kTextColumns = 80;
   static constexpr int kMaxGlyphHeight = 32;
-  static constexpr uint16_t kBiosRowsMinusOne = 0x84;   // 0040:0084
-  static constexpr uint16_t kBiosCharHeight = 0x85;     // 0040:0085
+  static constexpr uint16_t kBiosRowsMinusOne = 0x84;  // 0040:0084
+  static constexpr uint16_t kBiosCharHeight = 0x85;    // 0040:0085
 
   explicit VideoAdapter(AdapterKind kind);
   // VGA unless KAV_VIDEO says otherwise ("ega", "vga", "cga", "mcga", "hercules", "mda", "none").
@@ -81,9 +81,9 @@ class VideoAdapter {
   // Loads `count` glyphs of `bytes_per_glyph` scan lines starting at `first_code` into block 0.
   void LoadUserFont(const uint8_t* table, int bytes_per_glyph, int count, int first_code,
                     FontLoad load);
-  const uint8_t* glyph(int code) const;  // kMaxGlyphHeight bytes, top scan line first
-  void ClearTextScreen();                // attribute 07h, cursor to the top-left corner
-  void WriteConsole(std::string_view text);  // direct console output: CR, LF, scrolling
+  const uint8_t* glyph(int code) const;           // kMaxGlyphHeight bytes, top scan line first
+  void ClearTextScreen();                         // attribute 07h, cursor to the top-left corner
+  void WriteConsole(std::string_view text);       // direct console output: CR, LF, scrolling
   uint16_t text_cell(int column, int row) const;  // character | attribute << 8
   int cursor_column() const;
   int cursor_row() const;
@@ -93,14 +93,37 @@ class VideoAdapter {
   int visible_width() const;
   int visible_height() const;
   void RenderVisible(std::vector<uint32_t>& rgb) const;
+  // Draws only `rect` (visible pixels, clamped to the screen) into a buffer of visible_width()
+  // by visible_height() pixels whose rows are stride_px apart: the hosts convert what changed.
+  void RenderRect(const PixelRect& rect, uint32_t* out, int stride_px) const;
   // Changes since the last call, in visible pixels; a mode change or text write marks all.
   PixelRect TakeChanges();
   uint64_t change_count() const;  // grows with every change; hosts present when it moved
 
+  // The text screen's colours: attribute for WriteConsole and ClearTextScreen (07h at a mode set).
+  uint8_t text_attribute() const { return text_attribute_; }
+  void set_text_attribute(uint8_t attribute) { text_attribute_ = attribute; }
+
  private:
-  struct State;
+  struct KindInfo;
+  const KindInfo& info() const;
+  int console_rows() const;
+  void MarkAllChanged();
+  void MarkCells(int column1, int row1, int column2, int row2);
+  void ResetTextSide();
+  void RenderText(const PixelRect& rect, uint32_t* out, int stride_px) const;
+
+  AdapterKind kind_;
+  VideoMode mode_ = VideoMode::Text;
   std::vector<uint8_t> plane_;
-  // (members are the implementer's; keep this header's API)
+  std::array<uint8_t, 256> bios_{};
+  std::vector<uint8_t> font_;    // 256 glyphs of kMaxGlyphHeight scan lines
+  std::vector<uint16_t> cells_;  // text screen, 80 cells a row, as many rows as 1-line glyphs give
+  int char_height_ = 16;
+  int cursor_column_ = 0, cursor_row_ = 0;
+  uint8_t text_attribute_ = 0x07;
+  PixelRect changes_;
+  uint64_t change_count_ = 0;
 };
 
 }  // namespace platform
