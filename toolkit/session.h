@@ -19,6 +19,8 @@ enum class ExitBehaviour { EndProcess, Throw };
 // `out` receives what ExitProgram prints ("BYE...").
 void NewToolkit(ExitBehaviour exit_behaviour, std::ostream& out);
 bool HaveToolkit();
+// Drops the current toolkit object and the settings written for it (a test session's end).
+void DropToolkit();
 
 // For tests: called when a routine that follows the mouse by itself (TrackButtonPress, a frame
 // drag) waits for input; the test session hands control back to the test there until more input

@@ -15,7 +15,7 @@
 
 namespace toolkit {
 
-struct Frame;     // a rectangle of the screen with its own face, in z-order
+struct Frame;  // a rectangle of the screen with its own face, in z-order
 struct ClickArea;
 struct Window;
 struct Menu;
@@ -131,9 +131,9 @@ int ReadButtonPresses(int button, int& press_count);
 // far corner becomes LastScreenX; likewise y against LastScreenY. Afterwards w and h hold the
 // far corner (x + w and y + h when nothing moved). Leaves the draw colour at 0.
 FrameHandle CreateFrame(int& x, int& y, int& w, int& h);
-void CloseFrame(FrameHandle frame);  // what was beneath comes back
+void CloseFrame(FrameHandle frame);                    // what was beneath comes back
 void SetFrameMovable(FrameHandle frame, int movable);  // movable frames follow a right-drag
-Rect FrameRect(FrameHandle frame);  // the frame's current corners
+Rect FrameRect(FrameHandle frame);                     // the frame's current corners
 // Drawing goes into the frame opened by the innermost bracket (absolute coordinates); outside
 // of any bracket it goes to the newest frame.
 void BeginFrameUpdate(FrameHandle frame);

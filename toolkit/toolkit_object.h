@@ -27,6 +27,8 @@
 namespace toolkit {
 
 // ---- EXTENSION POINT (d): fonts ------------------------------------------------------------
+struct BitmapFont;
+extern const BitmapFont kBuiltInFont14;  // the same font as BuiltInFont14()
 
 // A bitmap font of 256 glyphs, `height_px` rows of one byte each (most significant bit is the
 // leftmost pixel), glyphs in CP437 order. The built-in font is 8x14: BuiltInFont14().
@@ -147,7 +149,7 @@ class Toolkit {
   Frame* NewFrame(const Rect& rect, Layer layer);
   // The procedural CreateFrame: placement rule, face, outline and shadow.
   Frame* CreateFrame(int& x, int& y, int& w, int& h);
-  void CloseFrame(Frame* frame);  // calls on_close, restores what was beneath
+  void CloseFrame(Frame* frame);                   // calls on_close, restores what was beneath
   void MoveFrameTo(Frame& frame, int x1, int y1);  // takes the contents along
   void RaiseFrame(Frame& frame);                   // to the top of its layer
   bool IsFrame(const Frame* frame) const;          // still open
@@ -160,6 +162,7 @@ class Toolkit {
   // -- Click areas
   ClickArea* AddClickArea(Frame& frame, const Rect& rect_rel, Handler handler, Hover hover);
   void DropClickAreas(Frame& frame);
+  Rect ClickAreaRect(const ClickArea* area) const;  // absolute, current
   void AddGlobalKey(Frame* frame, ClickArea* area, platform::Key key, char ch, Handler handler);
   void DropGlobalKeys(Frame* frame);  // CloseFrame does this for its frame
 
@@ -200,9 +203,20 @@ class Toolkit {
   Frame* DrawTarget(Rect& clip);
   void BeginUpdate(Frame* frame, const Rect* area);
   void EndUpdate();
+  // The public drawing calls: into DrawTarget, in the procedural state's colours.
+  void DrawFill(int x1, int y1, int x2, int y2);
+  void DrawLineNow(int x1, int y1, int x2, int y2, int colour);
+  void PlotNow(int x, int y, int colour);
+  void TextNow(int x, int y, std::string_view text);
+  void PictureNow(Frame& frame, int x, int y, const Picture& picture);
+  void SelectStrokedFont();  // notes whether "LITT.CHR" is in the current directory
+  bool stroked_font_found() const { return stroked_font_found_; }
 
   // -- Pointer
-  void HidePointer() { ++pointer_hidden_; pointer_dirty_ = true; }
+  void HidePointer() {
+    ++pointer_hidden_;
+    pointer_dirty_ = true;
+  }
   void ShowPointer();
   void MovePointer(int x, int y);
   void SetPointerShape(PointerShape shape);
@@ -211,7 +225,7 @@ class Toolkit {
 
   // -- EXTENSION POINT (b): input hooks (see InputHook)
   HookId PushInputHook(InputHook hook);
-  void PopInputHook();             // the newest
+  void PopInputHook();              // the newest
   void RemoveInputHook(HookId id);  // any, e.g. when its frame closes
 
   // -- Nested passes, for routines that follow the mouse themselves (TrackButtonPress, drags,
@@ -238,6 +252,7 @@ class Toolkit {
 
   // -- Windows
   Window* MakeWindow(const Rect& rect);
+  bool IsWindow(const Window* window) const;
   void DisplayWindow(Window& window);
   void WriteWindowText(Window& window, int column, int row, std::string_view text);
   static constexpr int kClientInsetPx = 2;  // window text column 1, row 1 start here
@@ -273,6 +288,8 @@ class Toolkit {
   void PointerRect(Rect& rect) const;
   void DamagePointer();
   void InsertFrame(std::unique_ptr<Frame> frame);
+  template <class Fn>
+  void DrawWith(Fn draw);
 
   platform::Machine& machine_;
   ExitBehaviour exit_behaviour_;
@@ -281,11 +298,13 @@ class Toolkit {
   DesktopSettings desktop_settings_;
   std::vector<uint8_t> desktop_;   // the desktop, screen-sized
   std::vector<uint8_t> composed_;  // desktop and frames, without the pointer
-  Rect damage_{0, 0, -1, -1};
+  Rect damage_{0, 0, -1, -1};      // to recompose
+  Rect to_copy_{0, 0, -1, -1};     // composed, not yet in the adapter's plane
   bool started_ = false;
   bool ended_ = false;
 
   std::vector<std::unique_ptr<Frame>> frames_;  // bottom first
+  std::vector<Frame*> newest_order_;            // Normal frames in the order they were made
   std::vector<std::unique_ptr<Window>> windows_;
   std::vector<GlobalKey> global_keys_;
   std::vector<HookEntry> hooks_;
@@ -304,6 +323,7 @@ class Toolkit {
   bool keyboard_release_pending_ = false;
   int keyboard_presses_[2] = {0, 0};
 
+  bool stroked_font_found_ = false;
   Handler close_handler_ = nullptr;
   std::function<void()> nested_wait_hook_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
