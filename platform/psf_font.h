@@ -1,0 +1,41 @@
+// PSF font files (versions 1 and 2) as a character generator: the glyphs are read from and
+// written back into the file, its header, other glyphs and Unicode table kept byte for byte.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform/character_generator.h"
+
+namespace platform {
+
+struct PsfParseResult {
+  bool ok = false;
+  std::string reason;       // why the bytes are not a usable PSF font, when !ok
+  Font font;                // size and a copy of the glyphs
+  size_t glyph_offset = 0;  // where the glyphs start in the file
+};
+
+// Reads the header of a PSF1 or PSF2 font and copies its glyphs out.
+PsfParseResult ParsePsfFont(std::string_view file_bytes);
+
+// The file again with the glyph region taken from `font` (same size as the parsed one).
+std::string PsfFontWithGlyphs(std::string_view file_bytes, size_t glyph_offset, const Font& font);
+
+class PsfFontFile final : public CharacterGenerator {
+ public:
+  explicit PsfFontFile(std::string path) : path_(std::move(path)) {}
+  FontResult ReadFont(Font& font) override;
+  // Replaces the file atomically: a failure leaves the old font file as it was.
+  FontResult WriteFont(const Font& font) override;
+
+ private:
+  std::string path_;
+  std::string file_bytes_;
+  size_t glyph_offset_ = 0;
+  size_t glyph_region_bytes_ = 0;
+  bool read_ = false;
+};
+
+}  // namespace platform
