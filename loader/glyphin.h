@@ -1,0 +1,32 @@
+// GLYPHIN's run: arguments, the icon file, the character generator, messages and exit codes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+
+#include "platform/character_generator.h"
+
+namespace loader {
+
+enum class ExitCode {
+  kLoaded = 0,
+  kWrongArguments = 1,
+  kCannotOpen = 2,
+  kNotIconFile = 3,
+  kNoCharacterGenerator = 4,  // no usable console or font file: nothing was loaded
+};
+
+// Makes the console's character generator; only called when no font file is named.
+using ConsoleFactory = std::function<std::unique_ptr<platform::CharacterGenerator>()>;
+
+// arguments: the command line without the program name. font_file: GLYPHIN_FONT, when set and
+// not empty. Messages go to out.
+ExitCode RunGlyphin(std::span<const std::string> arguments,
+                    const std::optional<std::string>& font_file, const ConsoleFactory& console,
+                    std::ostream& out);
+
+}  // namespace loader

@@ -1,0 +1,42 @@
+// The loader's reading rules for an icon source file and the placement of the icon's two halves
+// in the eight glyphs 220-227, by the character height.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+#include "icon/text_reader.h"
+
+namespace loader {
+
+inline constexpr int kFirstGlyph = 220;
+inline constexpr int kGlyphCount = 8;
+inline constexpr size_t kGlyphBufferBytes = 256;
+inline constexpr size_t kLinePieceBuffer = 80;  // a read takes at most 79 characters
+inline constexpr int kSearchReads = 12;
+inline constexpr int kSmallestHeight = 8;  // below it the left half would start before glyph 220
+inline constexpr int kLargestHeight = 32;  // above it the glyphs would not fit the buffer
+
+using GlyphBuffer = std::array<uint8_t, kGlyphBufferBytes>;
+
+// Reads at most twelve line pieces looking for "IcnT" (case-sensitive); when found the reader
+// stands just after the piece that held it.
+bool FindIconLine(icon::TextReader& in);
+
+// Where row 0 of each half lands in the glyph buffer for character height h (8 to 32): the 32
+// rows are centred in the 4h scan lines of their column of four glyphs.
+inline constexpr int LeftStart(int h) {
+  return (8 * h - 64) / 4;
+}
+inline constexpr int RightStart(int h) {
+  return LeftStart(h) + 8 * h / 2;
+}
+
+// The 64 formatted reads that follow the "IcnT" line, each number stored as a 16-bit
+// little-endian integer at its row's byte in `glyphs` (which the caller has cleared). h must be
+// from 8 to 32.
+void ReadGlyphValues(icon::TextReader& in, int h, GlyphBuffer& glyphs);
+
+}  // namespace loader
