@@ -1,0 +1,21 @@
+// The About box: the editor's name and version with an "OK" button. Not modal; each choice of
+// the menu item opens one more.
+#include "editor/editor.h"
+
+namespace editor {
+
+int AboutCommand(FrameHandle, AreaHandle) {
+  toolkit::WindowHandle window = toolkit::MakeWindow(100, 100, 426, 183);
+  toolkit::SetWindowResizeHandle(window, 0);
+  toolkit::SetWindowTextColour(window, 0);
+  toolkit::DisplayWindow(window);
+  toolkit::WriteWindowText(window, 2, 1, " Ostrell Icon Editor   Version 1.04");
+  toolkit::AddTextButton(toolkit::WindowFrame(window), 286, 53, 316, 73, 7, 5, "OK",
+                         CloseMessageBox);
+  toolkit::MovePointer(401, 168);
+  toolkit::SetDrawingRegion(0, 0, toolkit::LastScreenX(), toolkit::LastScreenY(),
+                            toolkit::Clipping::Off);
+  return 0;
+}
+
+}  // namespace editor

@@ -1,0 +1,138 @@
+// The edit grid and the preview: painting cells, the actual-size preview with its 9-dot
+// column, the full repaint, and the grid's mouse handler that turns strokes into pixels.
+#include <cstdint>
+#include <string>
+
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "icon/icon_bitmap.h"
+
+namespace editor {
+namespace {
+
+// Offsets in the PreviewPanel: the preview's origin, its wiped area and the readout area.
+inline constexpr int kPreviewLeft = 14, kPreviewTop = 43, kPreviewRight = 68, kPreviewBottom = 85;
+inline constexpr int kReadoutLeft = 35, kReadoutTop = 5, kReadoutRight = 55, kReadoutBottom = 34;
+inline constexpr int kReadoutRowTop = 19;
+
+toolkit::Rect PreviewCorner() {
+  return toolkit::FrameRect(PreviewPanel);
+}
+
+void ShowReadout(int column, int row) {
+  const toolkit::Rect p = PreviewCorner();
+  toolkit::BeginFrameUpdate(PreviewPanel);
+  FillRect(p.x1 + kReadoutLeft, p.y1 + kReadoutTop, p.x1 + kReadoutRight, p.y1 + kReadoutBottom,
+           PaperColour);
+  toolkit::DrawText(p.x1 + kReadoutLeft, p.y1 + kReadoutTop, std::to_string(column));
+  toolkit::DrawText(p.x1 + kReadoutLeft, p.y1 + kReadoutRowTop, std::to_string(row));
+  toolkit::EndUpdate();
+}
+
+void PaintStrokeCell(int column, int row) {
+  const int colour = PaintMode == 1 ? InkColour : PaperColour;
+  toolkit::HidePointer();
+  DrawCell(column, row, colour);
+  if (PaintMode == 1)
+    icon::SetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row));
+  else
+    icon::ClearPixel(static_cast<int16_t>(column), static_cast<int16_t>(row));
+  const toolkit::Rect p = PreviewCorner();
+  toolkit::BeginFrameUpdate(PreviewPanel);
+  DrawPreview(p.x1 + kPreviewLeft, p.y1 + kPreviewTop);
+  toolkit::EndUpdate();
+  toolkit::ShowPointer();
+}
+
+}  // namespace
+
+void FillRect(int x1, int y1, int x2, int y2, int colour) {
+  toolkit::SetFill(1, colour);
+  toolkit::FillBox(x1, y1, x2, y2);
+}
+
+void DrawCell(int column, int row, int colour) {
+  const int x = GridX + 10 * column + 1;
+  const int y = GridY + 10 * row + 1;
+  toolkit::BeginAreaUpdate(GridPanel, x, y, x + 8, y + 8);
+  FillRect(x, y, x + 8, y + 8, colour);
+  toolkit::EndUpdate();
+}
+
+// A 9-dot text cell repeats a glyph's eighth column in its ninth: screen column 8 shows icon
+// column 7 again, and the right half follows one column later.
+void DrawPreview(int x0, int y0) {
+  for (int row = 0; row < icon::kFileRows; ++row) {
+    for (int screen_column = 0; screen_column < 17; ++screen_column) {
+      const int column = screen_column < 8 ? screen_column : screen_column - 1;
+      const bool set = icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row));
+      toolkit::PlotPixel(x0 + screen_column, y0 + row, set ? InkColour : PaperColour);
+    }
+  }
+}
+
+void DrawGrid() {
+  toolkit::BeginFrameUpdate(GridPanel);
+  FillRect(GridX + 1, GridY + 1, GridX2 - 2, GridY2 - 2, PaperColour);
+  for (int k = 1; k <= 16; ++k)
+    toolkit::DrawLine(GridX + 10 * k, GridY, GridX + 10 * k, GridY + 10 * icon::RowCount,
+                      InkColour);
+  for (int k = 1; k <= icon::RowCount; ++k)
+    toolkit::DrawLine(GridX, GridY + 10 * k, GridX2, GridY + 10 * k, InkColour);
+  toolkit::EndUpdate();
+}
+
+void RepaintIcon() {
+  toolkit::HidePointer();
+  const toolkit::Rect p = PreviewCorner();
+  toolkit::BeginFrameUpdate(PreviewPanel);
+  FillRect(p.x1 + kPreviewLeft, p.y1 + kPreviewTop, p.x1 + kPreviewRight, p.y1 + kPreviewBottom,
+           PaperColour);
+  DrawPreview(p.x1 + kPreviewLeft, p.y1 + kPreviewTop);
+  toolkit::EndUpdate();
+  for (int row = 0; row < icon::RowCount; ++row)
+    for (int plane = 0; plane < 2; ++plane)
+      for (int bit = 0; bit < 8; ++bit) {
+        const int column = 8 * plane + bit;
+        const bool set = icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row));
+        DrawCell(column, row, set ? InkColour : PaperColour);
+      }
+  toolkit::ShowPointer();
+}
+
+// Runs on every event pass while the pointer is over the GridPanel. The first cell of a press
+// fixes the stroke's direction; each cell entered is painted once; the stroke ends only when
+// the button is seen up over the grid.
+int GridMouseHandler(FrameHandle, AreaHandle) {
+  toolkit::SetDrawColour(InkColour);
+  int mx = 0, my = 0;
+  toolkit::GetPointerPosition(mx, my);
+  // Unsigned, as a point left of or above the grid must give a huge column or row.
+  const uint16_t column = static_cast<uint16_t>(static_cast<uint16_t>(mx - GridX) / 10);
+  const uint16_t row = static_cast<uint16_t>(static_cast<uint16_t>(my - GridY) / 10);
+  if (column > 15 || row >= static_cast<uint16_t>(icon::RowCount)) return 0;
+
+  if (column != LastShownColumn || row != LastShownRow) {
+    CellDoneFlag = 0;
+    ShowReadout(column, row);
+  }
+  LastShownColumn = column;
+  LastShownRow = row;
+
+  int press_count = 0;
+  const int state = toolkit::ReadButtonPresses(0, press_count);
+  if ((state & 1) == 0) {
+    CellDoneFlag = 0;
+    PaintMode = 0;
+    return 0;
+  }
+  if (PaintMode == 0)
+    PaintMode = icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row)) ? -1 : 1;
+  if (CellDoneFlag == 1) return 0;
+  CellDoneFlag = 1;
+  ModifiedFlag = 1;
+  PaintStrokeCell(column, row);
+  return 0;
+}
+
+}  // namespace editor

@@ -1,0 +1,90 @@
+// KAV's procedures, by the file that holds them: start-up, title screen, main screen, edit grid,
+// tool panel, file commands and the About box. Handlers take (frame, click area) and draw
+// routines (frame, null), as the toolkit calls them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/toolkit.h"
+
+namespace editor {
+
+using toolkit::AreaHandle;
+using toolkit::FrameHandle;
+
+// ---- kav_main.cpp: the entry's six steps ------------------------------------------------------
+enum class KavStep {
+  ShowTitleScreen,
+  WriteDesktopSettings,
+  StartToolkit,
+  InstallCriticalErrorHandler,
+  SetUpMainScreen,
+  RunEventLoop,
+};
+// Runs one step; false when the run is to end here (an interrupt on the title screen).
+bool RunKavStep(KavStep step);
+// All six steps on the current machine and toolkit; returns only when the run ended before the
+// event loop, with the exit code.
+int KavMain();
+
+// ---- title_screen.cpp, title_font.cpp ----------------------------------------------------------
+inline constexpr int kTitleLineCount = 25;
+inline constexpr int kTitleGlyphHeight = 14;
+extern const uint8_t TitleFont[256 * kTitleGlyphHeight];
+extern const char* const TitleScreenText[kTitleLineCount];
+extern const char* const TitleLine12SecondForm;
+enum class TitleEnd { KeyWaiting, Interrupted };
+TitleEnd ShowTitleScreen();
+
+// ---- main_screen.cpp, logo_picture.cpp ---------------------------------------------------------
+void SetUpMainScreen();
+int PaintLogoPanel(FrameHandle frame, AreaHandle unused);
+extern const toolkit::Picture LogoPicture;
+// KAV.CFG in the current directory: read once at start-up, written by Exit.
+void ReadLayoutSettingsFile();
+void WriteLayoutSettingsFile();
+
+// ---- edit_grid.cpp ---------------------------------------------------------------------------
+void FillRect(int x1, int y1, int x2, int y2, int colour);
+void DrawCell(int column, int row, int colour);
+void DrawPreview(int x0, int y0);
+void DrawGrid();
+void RepaintIcon();
+int GridMouseHandler(FrameHandle frame, AreaHandle area);
+
+// ---- tool_panel.cpp, tool_pictures.cpp ---------------------------------------------------------
+inline constexpr int kToolButtonCount = 8;
+struct ToolButton {
+  int x1, y1, x2, y2;
+  toolkit::Handler action;
+};
+extern const ToolButton ToolButtons[kToolButtonCount];
+extern const toolkit::Picture ToolPictures[kToolButtonCount];
+int PaintToolPanel(FrameHandle frame, AreaHandle unused);
+
+// ---- file_commands.cpp -----------------------------------------------------------------------
+int LoadCommand(FrameHandle frame, AreaHandle area);
+int SaveCommand(FrameHandle frame, AreaHandle area);
+int SaveAsCommand(FrameHandle frame, AreaHandle area);
+int ExitCommand(FrameHandle frame, AreaHandle area);
+int ExitPromptOk(FrameHandle frame, AreaHandle area);
+int LoadPromptOk(FrameHandle frame, AreaHandle area);
+int LoadPromptCancel(FrameHandle frame, AreaHandle area);
+int SaveAsCompletion(FrameHandle dialog, AreaHandle unused);
+int ExitSaveAsCompletion(FrameHandle dialog, AreaHandle unused);
+int LoadSaveAsCompletion(FrameHandle dialog, AreaHandle unused);
+int LoadCompletion(FrameHandle dialog, AreaHandle unused);
+int CloseMessageBox(FrameHandle frame, AreaHandle area);
+void AskSaveCurrentWork(toolkit::Handler ok, toolkit::Handler cancel);
+// True when the file was written; on failure the critical-error box says why and the work
+// counts as unsaved.
+bool SaveIconFile(const std::string& path);
+void ShowFileName(const std::string& path);
+void OpenIconFileDialog(const std::string& title, toolkit::Handler completion);
+std::string DialogPath();
+
+// ---- about_box.cpp -----------------------------------------------------------------------------
+int AboutCommand(FrameHandle frame, AreaHandle area);
+
+}  // namespace editor

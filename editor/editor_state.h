@@ -1,0 +1,47 @@
+// KAV's program-wide state: colours, the modified flag, the grid painting state, the file
+// state, the panel handles and the panels' positions and sizes. ResetEditorState gives every
+// variable its value from before start-up, so each test starts from a fresh program.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "toolkit/toolkit.h"
+
+namespace editor {
+
+extern int InkColour;    // set pixels, lines, texts
+extern int PaperColour;  // clear pixels and wiped areas
+
+extern int ModifiedFlag;
+
+// Grid painting state: the cell the readout shows, the stroke's direction (+1 sets, -1 clears,
+// 0 undecided) and whether the cell under the pointer has been painted in this press.
+extern int LastShownColumn;
+extern int LastShownRow;
+extern int PaintMode;
+extern int CellDoneFlag;
+
+extern std::string StartUpDirectory;
+extern std::string CurrentFilePath;  // empty until a save or a load that found its icon
+
+extern int TitleFontFlag;
+
+extern toolkit::FrameHandle GridPanel;
+extern toolkit::FrameHandle PreviewPanel;
+extern toolkit::FrameHandle FilePanel;
+extern toolkit::WindowHandle ToolPanel;
+extern toolkit::WindowHandle LogoPanel;
+
+// Panel positions and sizes. CreateFrame corrects a frame's variables in place: afterwards
+// the position is the frame's real corner and the "size" pair holds its far corner, which is
+// why the grid's pair is called GridX2, GridY2.
+extern int GridX, GridY, GridX2, GridY2;
+extern int PreviewX, PreviewY, PreviewWidth, PreviewHeight;
+extern int FileX, FileY, FileWidth, FileHeight;
+extern int ToolX, ToolY, ToolWidth, ToolHeight;
+extern int LogoX, LogoY, LogoWidth, LogoHeight;
+
+void ResetEditorState();
+
+}  // namespace editor

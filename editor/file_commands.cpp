@@ -1,0 +1,255 @@
+// The File menu's commands and the chains of handlers they start: the "Save current work?"
+// prompt, the file dialogs and their completions, the save step, the name in the FilePanel
+// and the "This is not an icon file" box. Nothing blocks: each next step runs in a button
+// handler or a completion.
+//
+// A save that fails keeps the work: the critical-error box names the file and the reason, the
+// current file and the FilePanel stay, the work counts as unsaved, and a flow that was to go on
+// after the save (Exit, Load) stops there.
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "icon/icon_bitmap.h"
+#include "icon/icon_source_file.h"
+#include "icon/text_reader.h"
+#include "platform/dos_files.h"
+
+namespace editor {
+namespace {
+
+// The name area of the FilePanel, offsets from its corner.
+inline constexpr int kNameLeft = 50, kNameTop = 5, kNameRight = 120, kNameBottom = 18;
+
+struct BoxButton {
+  int x1, y1, x2, y2, dx, dy;
+  const char* label;
+  toolkit::Handler handler;
+};
+
+// The editor's message boxes: a window at a fixed place, black text in row 1 from column 2,
+// text buttons, the pointer put on the "OK" button. They freeze nothing.
+void ShowMessageBox(int x1, int y1, int x2, int y2, const char* text, const BoxButton* buttons,
+                    int button_count, int pointer_x, int pointer_y) {
+  toolkit::WindowHandle window = toolkit::MakeWindow(x1, y1, x2, y2);
+  toolkit::SetWindowMinSize(window, 100, 45);
+  toolkit::SetWindowResizeHandle(window, 0);
+  toolkit::SetWindowTextColour(window, 0);
+  toolkit::DisplayWindow(window);
+  toolkit::WriteWindowText(window, 2, 1, text);
+  for (int i = 0; i < button_count; ++i) {
+    const BoxButton& b = buttons[i];
+    toolkit::AddTextButton(toolkit::WindowFrame(window), b.x1, b.y1, b.x2, b.y2, b.dx, b.dy,
+                           b.label, b.handler);
+  }
+  toolkit::MovePointer(pointer_x, pointer_y);
+  toolkit::SetDrawingRegion(0, 0, toolkit::LastScreenX(), toolkit::LastScreenY(),
+                            toolkit::Clipping::Off);
+}
+
+void ShowNotIconFileBox() {
+  const BoxButton ok = {170, 20, 200, 40, 7, 5, "OK", CloseMessageBox};
+  ShowMessageBox(100, 100, 310, 150, "This is not an icon file", &ok, 1, 285, 135);
+}
+
+// A box's or a dialog's frame goes, and with it the freeze a dialog put on the others.
+void CloseBoxOrDialog(FrameHandle frame) {
+  toolkit::CloseFrame(frame);
+  toolkit::UnfreezeFrames();
+}
+
+// Follows a press on a box's button: true when it was released over the button.
+bool AcceptPress(FrameHandle frame, AreaHandle area) {
+  if (toolkit::TrackButtonPress(frame, area) == 0) return false;
+  toolkit::DrawButtonUp(frame, area);
+  return true;
+}
+
+// The chosen path with its file name and extension in upper case; its directories stay as the
+// host spells them.
+std::string ChosenPath(FrameHandle dialog) {
+  return platform::UpperCaseFileName(toolkit::GetDialogPath(dialog));
+}
+
+bool CurrentFileExists() {
+  return !CurrentFilePath.empty() && platform::FileExists(CurrentFilePath);
+}
+
+void ClearNameArea() {
+  const toolkit::Rect f = toolkit::FrameRect(FilePanel);
+  toolkit::BeginFrameUpdate(FilePanel);
+  FillRect(f.x1 + kNameLeft, f.y1 + kNameTop, f.x1 + kNameRight, f.y1 + kNameBottom, PaperColour);
+  toolkit::EndUpdate();
+}
+
+icon::SaveResult ReplaceIconFile(const std::string& path, const std::string& bytes) {
+  const platform::ReplaceResult replaced =
+      platform::ReplaceFileAtomically(platform::ResolveCaseVariant(path), bytes);
+  return {replaced.ok, replaced.error};
+}
+
+}  // namespace
+
+bool SaveIconFile(const std::string& path) {
+  toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
+  const icon::WriteResult written = icon::WriteIconSourceFile(path, ReplaceIconFile);
+  toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
+  if (!written.result.ok) {
+    ModifiedFlag = 1;
+    toolkit::ShowCriticalError(written.path, written.result.error);
+    return false;
+  }
+  CurrentFilePath = written.path;
+  ModifiedFlag = 0;
+  return true;
+}
+
+void ShowFileName(const std::string& path) {
+  const toolkit::Rect f = toolkit::FrameRect(FilePanel);
+  toolkit::BeginFrameUpdate(FilePanel);
+  FillRect(f.x1 + kNameLeft, f.y1 + kNameTop, f.x1 + kNameRight, f.y1 + kNameBottom, PaperColour);
+  toolkit::SetDrawColour(InkColour);
+  toolkit::DrawText(f.x1 + kNameLeft, f.y1 + kNameTop, icon::FormIconFilePath(path).name);
+  toolkit::EndUpdate();
+}
+
+std::string DialogPath() {
+  std::string path = StartUpDirectory;
+  if (path.empty() || path.back() != '/') path += '/';
+  return path + "*.C";
+}
+
+void OpenIconFileDialog(const std::string& title, toolkit::Handler completion) {
+  toolkit::FileDialog(DialogPath(), title, completion);
+}
+
+void AskSaveCurrentWork(toolkit::Handler ok, toolkit::Handler cancel) {
+  const BoxButton buttons[2] = {{10, 20, 40, 40, 7, 5, "OK", ok},
+                                {103, 20, 160, 40, 5, 5, "CANCEL", cancel}};
+  ShowMessageBox(100, 100, 270, 150, "Save current work?", buttons, 2, 120, 135);
+  ModifiedFlag = 0;
+}
+
+int CloseMessageBox(FrameHandle frame, AreaHandle area) {
+  if (!AcceptPress(frame, area)) return 0;
+  CloseBoxOrDialog(frame);
+  toolkit::SetDrawingRegion(0, 0, toolkit::LastScreenX(), toolkit::LastScreenY(),
+                            toolkit::Clipping::Off);
+  return 0;
+}
+
+int SaveAsCommand(FrameHandle, AreaHandle) {
+  OpenIconFileDialog("Save as", SaveAsCompletion);
+  return 0;
+}
+
+int SaveCommand(FrameHandle, AreaHandle) {
+  if (CurrentFileExists())
+    SaveIconFile(CurrentFilePath);
+  else
+    OpenIconFileDialog("Save as", SaveAsCompletion);
+  return 0;
+}
+
+int SaveAsCompletion(FrameHandle dialog, AreaHandle) {
+  const std::string path = ChosenPath(dialog);
+  const bool saved = SaveIconFile(path);
+  CloseBoxOrDialog(dialog);
+  if (saved) ShowFileName(path);
+  return 0;
+}
+
+int ExitCommand(FrameHandle, AreaHandle) {
+  WriteLayoutSettingsFile();
+  if (ModifiedFlag == 0) {
+    toolkit::ExitProgram();
+    return 0;
+  }
+  // CANCEL ends the program the moment it is pressed, without saving.
+  AskSaveCurrentWork(ExitPromptOk, toolkit::ExitProgram);
+  return 0;
+}
+
+int ExitPromptOk(FrameHandle frame, AreaHandle area) {
+  if (!AcceptPress(frame, area)) return 0;
+  CloseBoxOrDialog(frame);
+  if (CurrentFileExists()) {
+    if (SaveIconFile(CurrentFilePath)) toolkit::ExitProgram();
+  } else {
+    OpenIconFileDialog("Save as", ExitSaveAsCompletion);
+  }
+  return 0;
+}
+
+int ExitSaveAsCompletion(FrameHandle dialog, AreaHandle) {
+  const std::string path = ChosenPath(dialog);
+  const bool saved = SaveIconFile(path);
+  CloseBoxOrDialog(dialog);
+  if (saved) toolkit::ExitProgram();
+  return 0;
+}
+
+int LoadCommand(FrameHandle, AreaHandle) {
+  if (ModifiedFlag == 0)
+    OpenIconFileDialog("Load Icon", LoadCompletion);
+  else
+    AskSaveCurrentWork(LoadPromptOk, LoadPromptCancel);
+  return 0;
+}
+
+int LoadPromptOk(FrameHandle frame, AreaHandle area) {
+  if (!AcceptPress(frame, area)) return 0;
+  CloseBoxOrDialog(frame);
+  if (CurrentFileExists()) {
+    if (SaveIconFile(CurrentFilePath)) OpenIconFileDialog("Load Icon", LoadCompletion);
+  } else {
+    OpenIconFileDialog("Save as", LoadSaveAsCompletion);
+  }
+  return 0;
+}
+
+// Everything SaveAsCompletion does, then the load goes on; a failed save drops it.
+int LoadSaveAsCompletion(FrameHandle dialog, AreaHandle) {
+  const std::string path = ChosenPath(dialog);
+  const bool saved = SaveIconFile(path);
+  CloseBoxOrDialog(dialog);
+  if (!saved) return 0;
+  ShowFileName(path);
+  OpenIconFileDialog("Load Icon", LoadCompletion);
+  return 0;
+}
+
+int LoadPromptCancel(FrameHandle frame, AreaHandle area) {
+  if (!AcceptPress(frame, area)) return 0;
+  CloseBoxOrDialog(frame);
+  OpenIconFileDialog("Load Icon", LoadCompletion);
+  return 0;
+}
+
+// The file is opened before anything is cleared: a file that cannot be read leaves the icon,
+// the name area, the current file and the flag as they were.
+int LoadCompletion(FrameHandle dialog, AreaHandle) {
+  const std::string path = icon::FormIconFilePath(ChosenPath(dialog)).path;
+  CloseBoxOrDialog(dialog);
+  platform::OpenResult file = platform::OpenForReading(path);
+  if (!file.stream) {
+    toolkit::ShowCriticalError(path, file.error);
+    return 0;
+  }
+  icon::ClearRowsBeforeLoad();
+  ClearNameArea();
+  icon::TextReader in(*file.stream);
+  if (!icon::FindIconDeclaration(in)) {
+    RepaintIcon();
+    ShowNotIconFileBox();
+    return 0;
+  }
+  toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
+  icon::ReadIconValues(in);
+  file.stream.reset();
+  CurrentFilePath = path;
+  ShowFileName(path);
+  toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
+  RepaintIcon();
+  return 0;
+}
+
+}  // namespace editor

@@ -1,0 +1,16 @@
+// kav: the icon editor's entry on the host: the SDL window machine, the toolkit, then KAV's run.
+#include <iostream>
+
+#include "editor/editor.h"
+#include "platform/machine.h"
+#include "platform/video_adapter.h"
+#include "toolkit/session.h"
+
+int main(int argc, char** argv) {
+  std::unique_ptr<platform::Machine> machine =
+      platform::OpenWindowMachine(platform::VideoAdapter::KindFromEnvironment());
+  if (!machine) return 1;
+  toolkit::NewToolkit(toolkit::ExitBehaviour::EndProcess, std::cout);
+  toolkit::SetCommandLine(argc, argv);
+  return editor::KavMain();
+}
