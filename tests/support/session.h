@@ -15,13 +15,23 @@ namespace testing_support {
 
 class Session {
  public:
+  // Yes: StartToolkit runs at once (graphics mode, desktop drawn). No: the machine stays in text
+  // mode, for what runs before the toolkit starts (the title screen, desktop settings).
+  enum class StartToolkit { Yes, No };
   explicit Session(platform::AdapterKind kind = platform::AdapterKind::Vga);
+  Session(platform::AdapterKind kind, StartToolkit start);
   ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
 
   platform::Machine& machine() { return *machine_; }
   platform::HeadlessHost& host() { return *host_; }
   std::string output() const { return out_.str(); }  // what ExitProgram printed
   bool ended() const { return ended_; }
+  int exit_code() const { return exit_code_; }  // of the ended program
+  // True while a routine that follows the mouse (TrackButtonPress, a frame drag) waits for
+  // more input: e.g. after Press on a button and before Release.
+  bool waiting_in_routine() const;
 
   void MoveTo(int x, int y);
   void Press(int button = 0);  // at the current pointer position
@@ -30,8 +40,7 @@ class Session {
   void DoubleClick(int x, int y);
   // Press at (x1, y1), move to (x2, y2) in single-pixel steps, release there.
   void Drag(int x1, int y1, int x2, int y2, int button = 0);
-  void Key(platform::Key key, char ch = 0, bool alt = false, bool ctrl = false,
-           bool shift = false);
+  void Key(platform::Key key, char ch = 0, bool alt = false, bool ctrl = false, bool shift = false);
   void Type(const std::string& text);  // typed text, as a text field receives it
   void CloseWindow();                  // the window's close button
   void Interrupt();                    // SIGINT
@@ -44,11 +53,14 @@ class Session {
 
  private:
   void Queue(const platform::InputEvent& event);
+  struct Runner;
 
   platform::HeadlessHost* host_ = nullptr;
   std::unique_ptr<platform::Machine> machine_;
   std::ostringstream out_;
   bool ended_ = false;
+  int exit_code_ = 0;
+  std::unique_ptr<Runner> runner_;
 };
 
 }  // namespace testing_support
