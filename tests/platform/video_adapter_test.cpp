@@ -1,0 +1,294 @@
+// The emulated adapter: kinds and their records, the text screen (rows, fonts, console output,
+// the 9-dot cells) and the graphics plane with its change tracking.
+#include "platform/video_adapter.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace platform {
+namespace {
+
+struct KindCase {
+  AdapterKind kind;
+  std::array<uint8_t, 4> record;
+  bool graphics16;
+  int graphics_width, graphics_height;
+  int scan_lines, cell_width, char_height;
+};
+
+TEST(VideoAdapterTest, EachKindHasItsRecordAndScreen) {
+  const KindCase cases[] = {
+      {AdapterKind::Vga, {5, 5, 0, 0}, true, 640, 480, 400, 9, 16},
+      {AdapterKind::Ega, {3, 3, 0, 0}, true, 640, 350, 350, 8, 14},
+      {AdapterKind::Mcga, {4, 5, 0, 0}, false, 0, 0, 400, 8, 16},
+      {AdapterKind::Cga, {2, 2, 0, 0}, false, 0, 0, 200, 8, 8},
+      {AdapterKind::Hercules, {0x80, 1, 0, 0}, false, 0, 0, 350, 9, 14},
+      {AdapterKind::Mda, {1, 1, 0, 0}, false, 0, 0, 350, 9, 14},
+      {AdapterKind::None, {0, 0, 0, 0}, false, 0, 0, 400, 9, 16},
+  };
+  for (const KindCase& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    VideoAdapter a(c.kind);
+    EXPECT_EQ(a.DetectVideo(), c.record);
+    EXPECT_EQ(a.display_type(), c.record[1]);
+    EXPECT_EQ(a.ServesGraphics16(), c.graphics16);
+    EXPECT_EQ(a.graphics_width(), c.graphics_width);
+    EXPECT_EQ(a.graphics_height(), c.graphics_height);
+    EXPECT_EQ(a.mode(), VideoMode::Text);
+    EXPECT_EQ(a.text_scan_lines(), c.scan_lines);
+    EXPECT_EQ(a.cell_width_px(), c.cell_width);
+    EXPECT_EQ(a.char_height(), c.char_height);
+    EXPECT_EQ(a.ReadBiosByte(VideoAdapter::kBiosCharHeight), c.char_height);
+    EXPECT_EQ(a.ReadBiosByte(VideoAdapter::kBiosRowsMinusOne), c.scan_lines / c.char_height - 1);
+    EXPECT_EQ(a.visible_width(), 80 * c.cell_width);
+    EXPECT_EQ(a.visible_height(), c.scan_lines);
+  }
+}
+
+TEST(VideoAdapterTest, KindComesFromKavVideo) {
+  const struct {
+    const char* value;
+    AdapterKind kind;
+  } cases[] = {
+      {nullptr, AdapterKind::Vga},         {"ega", AdapterKind::Ega}, {"EGA", AdapterKind::Ega},
+      {"vga", AdapterKind::Vga},           {"cga", AdapterKind::Cga}, {"Mcga", AdapterKind::Mcga},
+      {"hercules", AdapterKind::Hercules}, {"mda", AdapterKind::Mda}, {"none", AdapterKind::None},
+      {"svga", AdapterKind::Vga},          {"", AdapterKind::Vga},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value ? c.value : "(unset)");
+    if (c.value) {
+      setenv("KAV_VIDEO", c.value, 1);
+    } else {
+      unsetenv("KAV_VIDEO");
+    }
+    EXPECT_EQ(VideoAdapter::KindFromEnvironment(), c.kind);
+  }
+  unsetenv("KAV_VIDEO");
+}
+
+// A font of `height` lines in which every glyph's lines all hold the glyph's code.
+std::vector<uint8_t> CodeFont(int height) {
+  std::vector<uint8_t> font(256 * static_cast<size_t>(height));
+  for (size_t i = 0; i < font.size(); ++i) font[i] = static_cast<uint8_t>(i / height);
+  return font;
+}
+
+TEST(VideoAdapterTest, UserFontWithNewHeightRecalculatesRows) {
+  const struct {
+    AdapterKind kind;
+    int height;
+    int rows;
+  } cases[] = {
+      {AdapterKind::Vga, 14, 28}, {AdapterKind::Vga, 16, 25}, {AdapterKind::Vga, 8, 50},
+      {AdapterKind::Ega, 14, 25}, {AdapterKind::Ega, 16, 21}, {AdapterKind::Ega, 8, 43},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.height);
+    VideoAdapter a(c.kind);
+    const std::vector<uint8_t> font = CodeFont(c.height);
+    a.LoadUserFont(font.data(), c.height, 256, 0, FontLoad::ReprogramHeight);
+    EXPECT_EQ(a.char_height(), c.height);
+    EXPECT_EQ(a.text_rows(), c.rows);
+    EXPECT_EQ(a.ReadBiosByte(VideoAdapter::kBiosRowsMinusOne), c.rows - 1);
+    EXPECT_EQ(a.ReadBiosByte(VideoAdapter::kBiosCharHeight), c.height);
+    // Scan lines past the glyph's height are blank.
+    EXPECT_EQ(a.glyph(0x41)[c.height - 1], 0x41);
+    EXPECT_EQ(a.glyph(0x41)[c.height], 0);
+    EXPECT_EQ(a.visible_height(), a.text_scan_lines());
+  }
+}
+
+TEST(VideoAdapterTest, UserGlyphsWithoutNewHeightKeepTheRest) {
+  VideoAdapter a(AdapterKind::Vga);
+  std::vector<uint8_t> before_b(a.glyph('B'), a.glyph('B') + 32);
+  const std::vector<uint8_t> glyphs = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66};  // two of 3 lines
+  a.LoadUserFont(glyphs.data(), 3, 2, 220, FontLoad::KeepHeight);
+  EXPECT_EQ(a.char_height(), 16);
+  EXPECT_EQ(a.ReadBiosByte(VideoAdapter::kBiosRowsMinusOne), 24);
+  EXPECT_EQ(a.glyph(220)[0], 0x11);
+  EXPECT_EQ(a.glyph(221)[2], 0x66);
+  EXPECT_EQ(a.glyph(221)[3], 0);
+  EXPECT_EQ(std::vector<uint8_t>(a.glyph('B'), a.glyph('B') + 32), before_b);
+}
+
+TEST(VideoAdapterTest, ModeSetBringsBackTheBuiltInFont) {
+  VideoAdapter a(AdapterKind::Vga);
+  const std::vector<uint8_t> built_in_a(a.glyph('A'), a.glyph('A') + 16);
+  EXPECT_NE(built_in_a, std::vector<uint8_t>(16, 0));
+  const std::vector<uint8_t> font = CodeFont(14);
+  a.LoadUserFont(font.data(), 14, 256, 0, FontLoad::ReprogramHeight);
+  a.WriteBiosByte(VideoAdapter::kBiosRowsMinusOne, 27);
+  a.WriteConsole("x");
+  a.SetMode(VideoMode::Graphics);
+  a.SetMode(VideoMode::Text);
+  EXPECT_EQ(a.char_height(), 16);
+  EXPECT_EQ(a.text_rows(), 25);
+  EXPECT_EQ(a.ReadBiosByte(VideoAdapter::kBiosRowsMinusOne), 24);
+  EXPECT_EQ(std::vector<uint8_t>(a.glyph('A'), a.glyph('A') + 16), built_in_a);
+  EXPECT_EQ(a.text_cell(0, 0), 0x0720);
+}
+
+std::string RowText(const VideoAdapter& a, int row) {
+  std::string s;
+  for (int c = 0; c < VideoAdapter::kTextColumns; ++c) {
+    s += static_cast<char>(a.text_cell(c, row) & 0xFF);
+  }
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+TEST(VideoAdapterTest, ConsoleHandlesCarriageReturnLineFeedAndWrap) {
+  VideoAdapter a(AdapterKind::Vga);
+  a.WriteConsole("abc\rX\ndef\r\n");
+  EXPECT_EQ(RowText(a, 0), "Xbc");
+  EXPECT_EQ(RowText(a, 1), " def");  // LF keeps the column, as on a console
+  EXPECT_EQ(a.cursor_row(), 2);
+  EXPECT_EQ(a.cursor_column(), 0);
+  EXPECT_EQ(a.text_cell(0, 0), 0x0758);
+  a.WriteConsole(std::string(81, 'w'));
+  EXPECT_EQ(RowText(a, 2), std::string(80, 'w'));
+  EXPECT_EQ(RowText(a, 3), "w");
+  EXPECT_EQ(a.cursor_column(), 1);
+}
+
+TEST(VideoAdapterTest, ConsoleScrollsAtTheRowsTheBiosByteGives) {
+  VideoAdapter a(AdapterKind::Vga);
+  const std::vector<uint8_t> font = CodeFont(14);
+  a.LoadUserFont(font.data(), 14, 256, 0, FontLoad::ReprogramHeight);
+  ASSERT_EQ(a.text_rows(), 28);
+  for (int i = 0; i < 30; ++i) a.WriteConsole("line " + std::to_string(i) + "\r\n");
+  // 28 rows: lines 0 and 1 and one more for the last line feed have scrolled away.
+  EXPECT_EQ(RowText(a, 0), "line 3");
+  EXPECT_EQ(RowText(a, 26), "line 29");
+  EXPECT_EQ(RowText(a, 27), "");
+  EXPECT_EQ(a.cursor_row(), 27);
+}
+
+TEST(VideoAdapterTest, ClearTextScreenBlanksAndHomesTheCursor) {
+  VideoAdapter a(AdapterKind::Ega);
+  a.WriteConsole("hello\r\nthere");
+  a.ClearTextScreen();
+  EXPECT_EQ(RowText(a, 0), "");
+  EXPECT_EQ(RowText(a, 1), "");
+  EXPECT_EQ(a.text_cell(3, 1), 0x0720);
+  EXPECT_EQ(a.cursor_row(), 0);
+  EXPECT_EQ(a.cursor_column(), 0);
+}
+
+constexpr uint32_t kLightGrey = 0xAAAAAA;
+constexpr uint32_t kBlack = 0x000000;
+
+// A glyph with only the rightmost dot of every line set, at code `code`, written at (0, 0).
+std::vector<uint32_t> RenderRightDotGlyph(AdapterKind kind, uint8_t code) {
+  VideoAdapter a(kind);
+  std::vector<uint8_t> glyph(16, 0x01);
+  a.LoadUserFont(glyph.data(), 16, 1, code, FontLoad::KeepHeight);
+  a.WriteConsole(std::string(1, static_cast<char>(code)));
+  std::vector<uint32_t> rgb;
+  a.RenderVisible(rgb);
+  return rgb;
+}
+
+TEST(VideoAdapterTest, NinthDotRepeatsOnlyForLineGraphics) {
+  const int w = 720;
+  for (int code : {0xC0, 0xC4, 0xDF}) {
+    SCOPED_TRACE(code);
+    const auto rgb = RenderRightDotGlyph(AdapterKind::Vga, static_cast<uint8_t>(code));
+    EXPECT_EQ(rgb[7], kLightGrey);
+    EXPECT_EQ(rgb[8], kLightGrey);
+    EXPECT_EQ(rgb[15 * w + 8], kLightGrey);
+    EXPECT_EQ(rgb[9], kBlack);  // the next cell
+  }
+  for (int code : {0xBF, 0xE0, 0x41}) {
+    SCOPED_TRACE(code);
+    const auto rgb = RenderRightDotGlyph(AdapterKind::Vga, static_cast<uint8_t>(code));
+    EXPECT_EQ(rgb[7], kLightGrey);
+    EXPECT_EQ(rgb[8], kBlack);
+  }
+  // EGA cells are 8 dots: the next cell starts at x 8.
+  const auto ega = RenderRightDotGlyph(AdapterKind::Ega, 0xC4);
+  EXPECT_EQ(ega.size(), 640u * 350u);
+  EXPECT_EQ(ega[7], kLightGrey);
+  EXPECT_EQ(ega[8], kBlack);
+}
+
+TEST(VideoAdapterTest, TextRendersAttributesAndBlankLinesBelowTheRows) {
+  VideoAdapter a(AdapterKind::Vga);
+  const std::vector<uint8_t> font = CodeFont(14);
+  // Glyph 0xFF: all dots on; glyph ' ' (0x20): dots 2 only.
+  a.LoadUserFont(font.data(), 14, 256, 0, FontLoad::ReprogramHeight);
+  a.set_text_attribute(0x1E);  // yellow on blue
+  a.WriteConsole("\xFF ");
+  std::vector<uint32_t> rgb;
+  a.RenderVisible(rgb);
+  ASSERT_EQ(rgb.size(), 720u * 400u);
+  EXPECT_EQ(rgb[0], 0xFFFF55u);
+  EXPECT_EQ(rgb[13 * 720 + 7], 0xFFFF55u);
+  EXPECT_EQ(rgb[9 + 2], 0xFFFF55u);  // 0x20: the dot of bit 5
+  EXPECT_EQ(rgb[9 + 0], 0x0000AAu);
+  // 28 rows of 14 lines end at scan line 392; the 8 lines below are black.
+  EXPECT_EQ(rgb[395 * 720], kBlack);
+}
+
+TEST(VideoAdapterTest, GraphicsPlaneUsesTheStandardPalette) {
+  VideoAdapter a(AdapterKind::Ega);
+  a.SetMode(VideoMode::Graphics);
+  EXPECT_EQ(a.visible_width(), 640);
+  EXPECT_EQ(a.visible_height(), 350);
+  uint8_t* p = a.pixels();
+  for (int i = 0; i < 16; ++i) p[i] = static_cast<uint8_t>(i);
+  a.MarkChanged({0, 0, 15, 0});
+  std::vector<uint32_t> rgb;
+  a.RenderVisible(rgb);
+  const uint32_t expected[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA,
+                                 0xAA5500, 0xAAAAAA, 0x555555, 0x5555FF, 0x55FF55, 0x55FFFF,
+                                 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(rgb[static_cast<size_t>(i)], expected[i]) << i;
+}
+
+TEST(VideoAdapterTest, ChangesAreCollectedClampedAndTakenOnce) {
+  VideoAdapter a(AdapterKind::Vga);
+  a.SetMode(VideoMode::Graphics);
+  PixelRect all = a.TakeChanges();
+  EXPECT_EQ(all.x2, 639);
+  EXPECT_EQ(all.y2, 479);
+  EXPECT_TRUE(a.TakeChanges().Empty());
+  const uint64_t count = a.change_count();
+  a.MarkChanged({10, 20, 12, 22});
+  a.MarkChanged({600, 470, 700, 500});
+  a.MarkChanged({700, 0, 800, 10});  // wholly off the screen: no change
+  EXPECT_EQ(a.change_count(), count + 2);
+  const PixelRect r = a.TakeChanges();
+  EXPECT_EQ(r.x1, 10);
+  EXPECT_EQ(r.y1, 20);
+  EXPECT_EQ(r.x2, 639);
+  EXPECT_EQ(r.y2, 479);
+  EXPECT_TRUE(a.TakeChanges().Empty());
+}
+
+TEST(VideoAdapterTest, ConsoleWriteMarksItsCell) {
+  VideoAdapter a(AdapterKind::Vga);
+  a.WriteConsole("\r\n  ");
+  a.TakeChanges();
+  a.WriteConsole("Q");
+  const PixelRect r = a.TakeChanges();
+  EXPECT_EQ(r.x1, 18);
+  EXPECT_EQ(r.x2, 26);
+  EXPECT_EQ(r.y1, 16);
+  EXPECT_EQ(r.y2, 31);
+}
+
+TEST(VideoAdapterTest, GraphicsIsRefusedWhereNotServed) {
+  VideoAdapter a(AdapterKind::Mda);
+  a.SetMode(VideoMode::Graphics);
+  EXPECT_EQ(a.mode(), VideoMode::Text);
+  EXPECT_EQ(a.visible_width(), 720);
+}
+
+}  // namespace
+}  // namespace platform
