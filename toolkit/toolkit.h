@@ -19,7 +19,6 @@ struct Frame;  // a rectangle of the screen with its own face, in z-order
 struct ClickArea;
 struct Window;
 struct Menu;
-struct BitmapFont;
 using FrameHandle = Frame*;
 using AreaHandle = ClickArea*;
 using WindowHandle = Window*;
@@ -44,6 +43,15 @@ struct Picture {
   int width = 0, height = 0;
   const PicturePixel* pixels = nullptr;
   int pixel_count = 0;
+};
+
+// A bitmap font of 256 glyphs, `height_px` rows of one byte each (most significant bit is the
+// leftmost pixel), glyphs in CP437 order. The built-in font is 8x14: BuiltInFont14().
+struct BitmapFont {
+  int width_px = 8;
+  int height_px = 14;
+  const uint8_t* glyphs = nullptr;
+  const uint8_t* Glyph(uint8_t code) const { return glyphs + code * height_px; }
 };
 
 // ---- Run ------------------------------------------------------------------------------------

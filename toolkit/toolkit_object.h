@@ -27,17 +27,9 @@
 namespace toolkit {
 
 // ---- EXTENSION POINT (d): fonts ------------------------------------------------------------
-struct BitmapFont;
 extern const BitmapFont kBuiltInFont14;  // the same font as BuiltInFont14()
 
-// A bitmap font of 256 glyphs, `height_px` rows of one byte each (most significant bit is the
-// leftmost pixel), glyphs in CP437 order. The built-in font is 8x14: BuiltInFont14().
-struct BitmapFont {
-  int width_px = 8;
-  int height_px = 14;
-  const uint8_t* glyphs = nullptr;
-  const uint8_t* Glyph(uint8_t code) const { return glyphs + code * height_px; }
-};
+// BitmapFont itself stands in toolkit.h.
 
 // ---- Records behind the handles -------------------------------------------------------------
 
