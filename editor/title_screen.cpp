@@ -70,7 +70,7 @@ const char* const TitleScreenText[kTitleLineCount] = {
     "         TCXL is named here as the text-mode library the icons are made for.\n\r",
     "\n\r",
     "\n\r",
-    "       Draw 16 x 32 icons with the mouse; File, Save as writes them as C source.\n\r",
+    "        Draw 16 x 32 icons with the mouse; Save as writes them as C source.\n\r",
     "\n\r",
     "\n\r",
     "\n\r",

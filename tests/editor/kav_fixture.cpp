@@ -1,0 +1,128 @@
+// KAV started headless for one test, in a temporary directory that becomes the current one.
+#include "tests/editor/kav_fixture.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "icon/icon_bitmap.h"
+#include "toolkit/toolkit.h"
+
+namespace kav_test {
+
+std::string ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+void KavTest::SetUp() {
+  old_dir_ = std::filesystem::current_path();
+  std::string pattern = (std::filesystem::temp_directory_path() / "kav-test-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  dir_ = pattern;
+  std::filesystem::current_path(dir_);
+  editor::ResetEditorState();
+}
+
+void KavTest::TearDown() {
+  session_.reset();
+  std::filesystem::current_path(old_dir_);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir_, ignored);
+}
+
+editor::TitleEnd KavTest::RunTitleScreen(platform::AdapterKind kind, bool key_waiting) {
+  session_.reset();
+  session_ =
+      std::make_unique<testing_support::Session>(kind, testing_support::Session::StartToolkit::No);
+  platform::InputEvent key;
+  key.kind = platform::InputKind::Key;
+  key.key = platform::Key::Char;
+  key.ch = 'q';
+  if (key_waiting) s().host().Queue(key);
+  return editor::ShowTitleScreen();
+}
+
+void KavTest::StartKav(platform::AdapterKind kind) {
+  ASSERT_EQ(RunTitleScreen(kind), editor::TitleEnd::KeyWaiting);
+  for (editor::KavStep step :
+       {editor::KavStep::WriteDesktopSettings, editor::KavStep::StartToolkit,
+        editor::KavStep::InstallCriticalErrorHandler, editor::KavStep::SetUpMainScreen})
+    ASSERT_TRUE(editor::RunKavStep(step));
+  s().Settle();
+}
+
+int KavTest::PreviewColour(int screen_column, int row) const {
+  const toolkit::Rect p = toolkit::FrameRect(editor::PreviewPanel);
+  return Pixel(p.x1 + 14 + screen_column, p.y1 + 43 + row);
+}
+
+::testing::AssertionResult KavTest::ScreenShowsIcon() const {
+  for (int row = 0; row < 32; ++row)
+    for (int column = 0; column < 16; ++column) {
+      const int want = icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row))
+                           ? editor::InkColour
+                           : editor::PaperColour;
+      if (CellColour(column, row) != want)
+        return ::testing::AssertionFailure()
+               << "cell (" << column << ", " << row << ") shows " << CellColour(column, row);
+      // The 9-dot rule: screen column 8 repeats icon column 7.
+      const int screen_column = column < 8 ? column : column + 1;
+      if (PreviewColour(screen_column, row) != want)
+        return ::testing::AssertionFailure() << "preview (" << column << ", " << row << ") shows "
+                                             << PreviewColour(screen_column, row);
+      if (column == 7 && PreviewColour(8, row) != want)
+        return ::testing::AssertionFailure() << "preview column 8 of row " << row;
+    }
+  return ::testing::AssertionSuccess();
+}
+
+void KavTest::ChooseFile(char hot_letter) {
+  s().Key(platform::Key::Char, 'f', /*alt=*/true);
+  s().Key(platform::Key::Char, hot_letter);
+}
+
+void KavTest::ChooseAbout() {
+  s().Key(platform::Key::Char, 'i', /*alt=*/true);
+  s().Key(platform::Key::Char, 'a');
+}
+
+void KavTest::ClickTool(int button) {
+  const toolkit::Rect t = ToolCorner();
+  const editor::ToolButton& b = editor::ToolButtons[button];
+  s().Click(t.x1 + (b.x1 + b.x2) / 2, t.y1 + (b.y1 + b.y2) / 2);
+}
+
+bool KavTest::NameAreaHasInk() const {
+  const toolkit::Rect f = toolkit::FrameRect(editor::FilePanel);
+  for (int y = f.y1 + 5; y <= f.y1 + 18; ++y)
+    for (int x = f.x1 + 50; x <= f.x1 + 120; ++x)
+      if (Pixel(x, y) == editor::InkColour) return true;
+  return false;
+}
+
+bool KavTest::CriticalErrorShown() const {
+  for (int y = 0; y <= toolkit::LastScreenY(); y += 2)
+    for (int x = 0; x <= toolkit::LastScreenX(); x += 2)
+      if (Pixel(x, y) == 4) return true;
+  return false;
+}
+
+void KavTest::ConfirmDialog(const std::string& name) {
+  s().Type(name);
+  s().Key(platform::Key::Enter);
+}
+
+void KavTest::CancelDialog() {
+  s().Key(platform::Key::Escape);
+}
+
+}  // namespace kav_test

@@ -1,0 +1,64 @@
+// What the editor's tests share: KAV started headless in a temporary directory of its own,
+// with the title screen passed by a key, and the places a user points at.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "tests/support/session.h"
+
+namespace kav_test {
+
+std::string ReadFile(const std::filesystem::path& path);
+void WriteFile(const std::filesystem::path& path, const std::string& bytes);
+
+class KavTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts KAV on a fresh machine: a key waits, then the entry's steps up to the event loop.
+  void StartKav(platform::AdapterKind kind = platform::AdapterKind::Vga);
+  // Only the title screen, on a fresh machine in text mode.
+  editor::TitleEnd RunTitleScreen(platform::AdapterKind kind, bool key_waiting = true);
+
+  testing_support::Session& s() { return *session_; }
+  uint8_t Pixel(int x, int y) const { return session_->Pixel(x, y); }
+
+  // Screen points a user aims at.
+  int CellX(int column) const { return editor::GridX + 10 * column + 5; }
+  int CellY(int row) const { return editor::GridY + 10 * row + 5; }
+  void ClickCell(int column, int row) { s().Click(CellX(column), CellY(row)); }
+  // The colour shown by a grid cell and by a preview pixel.
+  int CellColour(int column, int row) const { return Pixel(CellX(column), CellY(row)); }
+  int PreviewColour(int screen_column, int row) const;
+  // Every grid cell and every preview pixel agrees with the IconBitmap.
+  ::testing::AssertionResult ScreenShowsIcon() const;
+
+  // Menus by keyboard, as a user without the mouse chooses them.
+  void ChooseFile(char hot_letter);
+  void ChooseAbout();
+  // Tool button `button` (0-7), clicked in the middle.
+  void ClickTool(int button);
+  // The ToolPanel's corner on the screen now.
+  toolkit::Rect ToolCorner() const { return toolkit::WindowRect(editor::ToolPanel); }
+  // The name shown in the FilePanel: true when the name area holds any ink.
+  bool NameAreaHasInk() const;
+  // The toolkit's critical-error box stands on the screen (its red title bar).
+  bool CriticalErrorShown() const;
+
+  // Name field, then OK; or the dialog's CANCEL by Esc.
+  void ConfirmDialog(const std::string& name);
+  void CancelDialog();
+
+  std::filesystem::path dir_;
+  std::filesystem::path old_dir_;
+  std::unique_ptr<testing_support::Session> session_;
+};
+
+}  // namespace kav_test

@@ -1,0 +1,278 @@
+// Start-up: the title screen's branches by display, the main screen at its default places and
+// at the places KAV.CFG remembers, and the ways a run ends at once.
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+
+#include "icon/icon_bitmap.h"
+#include "platform/video_adapter.h"
+#include "tests/editor/kav_fixture.h"
+#include "toolkit/toolkit.h"
+
+namespace kav_test {
+namespace {
+
+using platform::AdapterKind;
+
+std::string TextRow(const platform::VideoAdapter& adapter, int row) {
+  std::string text;
+  for (int column = 0; column < platform::VideoAdapter::kTextColumns; ++column)
+    text += static_cast<char>(adapter.text_cell(column, row) & 0xff);
+  return text;
+}
+
+bool TitleFontLoaded(const platform::VideoAdapter& adapter) {
+  for (int code : {0x41, 0xCA, 0xCB, 0xDC})
+    if (std::memcmp(adapter.glyph(code), &editor::TitleFont[code * 14], 14) != 0) return false;
+  return true;
+}
+
+struct TitleCase {
+  AdapterKind kind;
+  bool font_loaded;
+  int rows_minus_one;  // -1: the adapter's own value stays
+};
+
+class TitleScreenTest : public KavTest, public ::testing::WithParamInterface<TitleCase> {};
+
+TEST_P(TitleScreenTest, LoadsTheFontOnlyWhereTheDisplayTakesIt) {
+  const TitleCase& c = GetParam();
+  platform::VideoAdapter before(c.kind);
+  const uint8_t own_rows = before.ReadBiosByte(platform::VideoAdapter::kBiosRowsMinusOne);
+
+  ASSERT_EQ(RunTitleScreen(c.kind), editor::TitleEnd::KeyWaiting);
+  const platform::VideoAdapter& adapter = s().machine().adapter();
+  EXPECT_EQ(TitleFontLoaded(adapter), c.font_loaded);
+  EXPECT_EQ(editor::TitleFontFlag, c.font_loaded ? 1 : 0);
+  EXPECT_EQ(adapter.ReadBiosByte(platform::VideoAdapter::kBiosRowsMinusOne),
+            c.rows_minus_one < 0 ? own_rows : c.rows_minus_one);
+  if (c.font_loaded) {
+    EXPECT_EQ(adapter.char_height(), 14);
+  }
+
+  // The name from column 27, the version from column 35, the prompt on line 25 from column 28.
+  EXPECT_EQ(TextRow(adapter, 0).substr(26, 3), "\xDB\xDB\xB1");
+  EXPECT_EQ(TextRow(adapter, 8).substr(26, 28), "Ostrell Icon Editor for TCXL");
+  EXPECT_EQ(TextRow(adapter, 9).substr(34, 12), "Version 1.04");
+  EXPECT_EQ(TextRow(adapter, 24).substr(27, 25), "Press Any Key to Continue");
+  // Line 12: the circled C of the title font, or the plain sign.
+  const std::string notice = TextRow(adapter, 11);
+  if (c.font_loaded) {
+    EXPECT_NE(notice.find("\xCA\xCB The KAV authors"), std::string::npos) << notice;
+    EXPECT_EQ(notice.find("(C)"), std::string::npos);
+  } else {
+    EXPECT_NE(notice.find("(C) The KAV authors"), std::string::npos) << notice;
+  }
+  // The key only ended the wait.
+  EXPECT_FALSE(s().machine().KeyWaiting());
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, TitleScreenTest,
+                         ::testing::Values(TitleCase{AdapterKind::Ega, true, 24},
+                                           TitleCase{AdapterKind::Vga, true, 27},
+                                           TitleCase{AdapterKind::Mcga, true, 27},
+                                           TitleCase{AdapterKind::Cga, false, -1},
+                                           TitleCase{AdapterKind::Mda, false, -1},
+                                           TitleCase{AdapterKind::Hercules, false, -1},
+                                           TitleCase{AdapterKind::None, false, -1}));
+
+TEST_F(KavTest, TitleLinesFitTheScreenAndEndAsOnAConsole) {
+  for (int line = 0; line < editor::kTitleLineCount; ++line) {
+    const std::string text = editor::TitleScreenText[line];
+    if (line < 24) {
+      ASSERT_GE(text.size(), 2u);
+      EXPECT_EQ(text.substr(text.size() - 2), "\n\r") << "line " << line + 1;
+      EXPECT_LT(text.size() - 2, 80u) << "line " << line + 1;
+    } else {
+      EXPECT_EQ(text.find('\n'), std::string::npos);
+    }
+  }
+  // The glyph pair draws one circle: the left half's right edge meets the right half's left.
+  const uint8_t* left = &editor::TitleFont[0xCA * 14];
+  const uint8_t* right = &editor::TitleFont[0xCB * 14];
+  EXPECT_EQ(left[0] & 1, 1);
+  EXPECT_EQ(right[0] & 0x80, 0x80);
+}
+
+TEST_F(KavTest, InterruptOnTheTitleScreenEndsTheWait) {
+  session_ = std::make_unique<testing_support::Session>(AdapterKind::Vga,
+                                                        testing_support::Session::StartToolkit::No);
+  platform::InputEvent interrupt;
+  interrupt.kind = platform::InputKind::Interrupt;
+  s().host().Queue(interrupt);
+  EXPECT_EQ(editor::ShowTitleScreen(), editor::TitleEnd::Interrupted);
+}
+
+struct Placement {
+  const char* name;
+  const char* settings;  // nullptr: no KAV.CFG
+  AdapterKind kind;
+  int grid_x, grid_y, preview_x, preview_y, file_x, file_y, tool_x, tool_y, logo_x, logo_y;
+  bool overlapping = false;  // panels cover each other, so only their places are checked
+};
+
+class PlacementTest : public KavTest, public ::testing::WithParamInterface<Placement> {};
+
+TEST_P(PlacementTest, PanelsStartWhereTheRuleSaysAndExitWritesThem) {
+  const Placement& c = GetParam();
+  if (c.settings) WriteFile(dir_ / "KAV.CFG", c.settings);
+  StartKav(c.kind);
+  const toolkit::Rect grid = toolkit::FrameRect(editor::GridPanel);
+  const toolkit::Rect preview = toolkit::FrameRect(editor::PreviewPanel);
+  const toolkit::Rect file = toolkit::FrameRect(editor::FilePanel);
+  const toolkit::Rect tool = toolkit::WindowRect(editor::ToolPanel);
+  const toolkit::Rect logo = toolkit::WindowRect(editor::LogoPanel);
+  EXPECT_EQ(grid.x1, c.grid_x);
+  EXPECT_EQ(grid.y1, c.grid_y);
+  EXPECT_EQ(preview.x1, c.preview_x);
+  EXPECT_EQ(preview.y1, c.preview_y);
+  EXPECT_EQ(file.x1, c.file_x);
+  EXPECT_EQ(file.y1, c.file_y);
+  EXPECT_EQ(tool.x1, c.tool_x);
+  EXPECT_EQ(tool.y1, c.tool_y);
+  EXPECT_EQ(logo.x1, c.logo_x);
+  EXPECT_EQ(logo.y1, c.logo_y);
+  EXPECT_EQ(editor::GridX, grid.x1);
+  if (!c.overlapping) {
+    // The grid is drawn where the frame stands: its first inner lines and a white cell.
+    EXPECT_EQ(Pixel(grid.x1 + 10, grid.y1 + 5), 0);
+    EXPECT_EQ(Pixel(grid.x1 + 5, grid.y1 + 10), 0);
+    EXPECT_EQ(CellColour(0, 0), 15);
+    EXPECT_EQ(CellColour(15, 31), 15);
+    // The FilePanel's divider and the preview's white face follow their frames.
+    EXPECT_EQ(Pixel(file.x1 + 100, file.y1 + 20), 0);
+    EXPECT_EQ(PreviewColour(0, 0), 15);
+  }
+
+  ChooseFile('x');
+  ASSERT_TRUE(s().ended());
+  EXPECT_EQ(s().exit_code(), 0);
+  EXPECT_NE(s().output().find("BYE..."), std::string::npos);
+  const std::string expected = std::to_string(c.grid_x) + " " + std::to_string(c.grid_y) + " " +
+                               std::to_string(c.preview_x) + " " + std::to_string(c.preview_y) +
+                               " " + std::to_string(c.file_x) + " " + std::to_string(c.file_y) +
+                               " " + std::to_string(c.tool_x) + " " + std::to_string(c.tool_y) +
+                               " " + std::to_string(c.logo_x) + " " + std::to_string(c.logo_y) +
+                               "\r\n";
+  EXPECT_EQ(ReadFile(dir_ / "KAV.CFG"), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, PlacementTest,
+    ::testing::Values(
+        Placement{"NoFile", nullptr, AdapterKind::Vga, 105, 22, 15, 125, 280, 22, 280, 75, 5, 25},
+        Placement{"Ega", nullptr, AdapterKind::Ega, 105, 22, 15, 125, 280, 22, 280, 75, 5, 25},
+        Placement{"EmptyFile", "", AdapterKind::Vga, 105, 22, 15, 125, 280, 22, 280, 75, 5, 25},
+        Placement{"ShortFile", "300 22\r\n", AdapterKind::Vga, 300, 22, 15, 125, 280, 22, 280, 75,
+                  5, 25, true},
+        Placement{"OnePerLine", "110\n30\n20\n130\n290\n30\n300\n80\n10\n30\n", AdapterKind::Vga,
+                  110, 30, 20, 130, 290, 30, 300, 80, 10, 30},
+        Placement{"Malformed", "110 30 x 130\r\n", AdapterKind::Vga, 110, 30, 15, 125, 280, 22, 280,
+                  75, 5, 25},
+        Placement{"PastTheRightEdge", "1000 22 15 125 280 22 280 75 5 25\r\n", AdapterKind::Vga,
+                  477, 22, 15, 125, 280, 22, 280, 75, 5, 25},
+        Placement{"PastBothEdges", "105 22 15 125 600 470 900 400 5 25\r\n", AdapterKind::Vga, 105,
+                  22, 15, 125, 439, 434, 584, 278, 5, 25},
+        Placement{"PastTheBottomOfEga", "105 200 15 125 280 22 280 75 5 25\r\n", AdapterKind::Ega,
+                  105, 27, 15, 125, 280, 22, 280, 75, 5, 25},
+        Placement{"Negative", "-40 22 15 -7 280 22 280 75 5 25\r\n", AdapterKind::Vga, 0, 22, 15, 0,
+                  280, 22, 280, 75, 5, 25, true}),
+    [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
+
+TEST_F(KavTest, KavCfgThatIsADirectoryLeavesTheDefaults) {
+  std::filesystem::create_directory(dir_ / "KAV.CFG");
+  StartKav();
+  EXPECT_EQ(toolkit::FrameRect(editor::GridPanel).x1, 105);
+  // Exit cannot write it either, and still ends.
+  ChooseFile('x');
+  EXPECT_TRUE(s().ended());
+  EXPECT_TRUE(std::filesystem::is_directory(dir_ / "KAV.CFG"));
+}
+
+TEST_F(KavTest, LogoShowsItsPictureAndAClickOnItDoesNothing) {
+  StartKav();
+  const toolkit::Rect logo = toolkit::WindowRect(editor::LogoPanel);
+  const toolkit::Picture& picture = editor::LogoPicture;
+  ASSERT_EQ(picture.width, 71);
+  ASSERT_EQ(picture.height, 47);
+  int mismatches = 0;
+  for (int i = 0; i < picture.pixel_count; ++i) {
+    const toolkit::PicturePixel& p = picture.pixels[i];
+    if (Pixel(logo.x1 + 5 + p.x, logo.y1 + 5 + p.y) != p.colour) ++mismatches;
+  }
+  EXPECT_EQ(mismatches, 0);
+  // Each word's strokes start at pixel column 9 and stand in rows 8-15, 19-26 and 30-37.
+  for (int top : {7, 18, 29}) {
+    int leftmost = 99, first_row = 99, last_row = -1;
+    for (int y = top - 2; y < top + 10; ++y)
+      for (int x = 0; x < 71; ++x)
+        if (Pixel(logo.x1 + 5 + x, logo.y1 + 5 + y) == 0) {
+          leftmost = std::min(leftmost, x);
+          first_row = std::min(first_row, y);
+          last_row = std::max(last_row, y);
+        }
+    EXPECT_EQ(leftmost, 8) << "word at row " << top;
+    EXPECT_EQ(first_row, top);
+    EXPECT_EQ(last_row, top + 7);
+  }
+  s().Click(logo.x1 + 30, logo.y1 + 30);
+  EXPECT_EQ(editor::ModifiedFlag, 0);
+  EXPECT_EQ(toolkit::WindowRect(editor::LogoPanel).x1, logo.x1);
+}
+
+TEST_F(KavTest, RightDragMovesEveryPanelButTheGrid) {
+  StartKav();
+  // The grid stays.
+  s().Drag(CellX(3), CellY(3), CellX(3) + 40, CellY(3) + 30, 1);
+  EXPECT_EQ(toolkit::FrameRect(editor::GridPanel).x1, 105);
+  EXPECT_EQ(editor::ModifiedFlag, 0);
+  // The preview moves, and its readout and preview go with it.
+  s().Drag(20, 200, 20 + 300, 200 + 220, 1);
+  const toolkit::Rect preview = toolkit::FrameRect(editor::PreviewPanel);
+  EXPECT_EQ(preview.x1, 15 + 300);
+  EXPECT_EQ(preview.y1, 125 + 220);
+  ClickCell(0, 0);
+  EXPECT_TRUE(ScreenShowsIcon());
+  // The logo and the file panel move.
+  s().Drag(10, 30, 10 + 400, 30 + 300, 1);
+  EXPECT_EQ(toolkit::WindowRect(editor::LogoPanel).x1, 405);
+  s().Drag(400, 30, 420, 100, 1);
+  EXPECT_EQ(toolkit::FrameRect(editor::FilePanel).y1, 22 + 70);
+}
+
+TEST_F(KavTest, CtrlBreakAndSignalsEndAtOnceWritingNothing) {
+  for (int way = 0; way < 3; ++way) {
+    StartKav();
+    ClickCell(1, 1);
+    ASSERT_EQ(editor::ModifiedFlag, 1);
+    if (way == 0) s().Key(platform::Key::Break, 0, false, true);
+    if (way == 1) s().Key(platform::Key::Char, 'c', false, true);
+    if (way == 2) s().Interrupt();
+    EXPECT_TRUE(s().ended()) << way;
+    EXPECT_EQ(s().exit_code(), 0);
+    EXPECT_NE(s().output().find("BYE..."), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "KAV.CFG"));
+    editor::ResetEditorState();
+  }
+}
+
+TEST_F(KavTest, ClosingTheWindowIsTheExitCommand) {
+  StartKav();
+  s().CloseWindow();
+  EXPECT_TRUE(s().ended());
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "KAV.CFG"));
+
+  editor::ResetEditorState();
+  std::filesystem::remove(dir_ / "KAV.CFG");
+  StartKav();
+  ClickCell(2, 2);
+  s().CloseWindow();
+  EXPECT_FALSE(s().ended()) << "unsaved work asks first";
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "KAV.CFG"));
+  EXPECT_EQ(editor::ModifiedFlag, 0);  // the prompt is up
+  s().Click(230, 130);                 // its CANCEL
+  EXPECT_TRUE(s().ended());
+}
+
+}  // namespace
+}  // namespace kav_test
