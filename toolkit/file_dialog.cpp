@@ -477,8 +477,13 @@ void Confirm(Dialog& d) {
       return;
     }
   std::string parent = fs::path(path).parent_path().string();
-  if (d.name.back() == '/' || d.name.back() == '\\' || !fs::is_directory(parent, ec)) {
-    SetMessage(d, "No such directory: " + (d.name.back() == '/' ? path : parent));
+  std::string typed = d.name;
+  if (!listed) std::replace(typed.begin(), typed.end(), '\\', '/');
+  bool names_directory = typed.back() == '/';
+  if (names_directory || !fs::is_directory(parent, ec)) {
+    // Named the way the user typed it.
+    std::string missing = names_directory ? typed : fs::path(typed).parent_path().string();
+    SetMessage(d, "No such directory: " + (missing.empty() ? parent : missing));
     return;
   }
   SetMessage(d, "");
@@ -707,5 +712,43 @@ std::string GetDialogPath(FrameHandle dialog) {
   if (!d) return {};
   return DialogPath(d->directory, d->name, d->listing.entries);
 }
+
+namespace file_dialog {
+
+Point PartPoint(FrameHandle dialog, Part part) {
+  const Rect& r = dialog->rect;
+  auto centre = [&r](int x1, int y1, int x2, int y2) {
+    return Point{r.x1 + (x1 + x2) / 2, r.y1 + (y1 + y2) / 2};
+  };
+  switch (part) {
+    case Part::Ok:
+      return centre(kWidth / 2 - 100, kButtonY1, kWidth / 2 - 30, kButtonY2);
+    case Part::Cancel:
+      return centre(kWidth / 2 + 30, kButtonY1, kWidth / 2 + 100, kButtonY2);
+    case Part::NameField:
+      return centre(kFieldX1, kFieldY1, kFieldX2, kFieldY2);
+    case Part::ScrollUp:
+      return centre(kBarX1, kListY1, kBarX2, kListY1 + kArrowPx - 1);
+    case Part::ScrollDown:
+      return centre(kBarX1, kListY2 - kArrowPx + 1, kBarX2, kListY2);
+  }
+  return {};
+}
+
+Point RowPoint(FrameHandle dialog, int visible_row) {
+  return Point{dialog->rect.x1 + kRowX + 2 * kCharPx,
+               dialog->rect.y1 + kRowY + visible_row * kLinePx + kLinePx / 2};
+}
+
+int VisibleRows() {
+  return kListRows;
+}
+
+FrameHandle NewestDialog() {
+  auto& dialogs = Dialogs().dialogs;
+  return dialogs.empty() ? nullptr : dialogs.back()->frame;
+}
+
+}  // namespace file_dialog
 
 }  // namespace toolkit

@@ -207,14 +207,13 @@ void DrawPullDown(MenuSystem& menus) {
   const Rect& r = frame.rect;
   Toolkit& tk = Tk();
   Rect body{r.x1, r.y1, r.x2 - kShadowPx, r.y2 - kShadowPx};
-  tk.FillIn(frame, body, static_cast<uint8_t>(menus.menu_colour));
-  // Outline in the line colour, shadow in dark grey like every frame's.
-  tk.LineIn(frame, body.x1, body.y1, body.x2, body.y1, static_cast<uint8_t>(menus.line_colour));
-  tk.LineIn(frame, body.x1, body.y2, body.x2, body.y2, static_cast<uint8_t>(menus.line_colour));
-  tk.LineIn(frame, body.x1, body.y1, body.x1, body.y2, static_cast<uint8_t>(menus.line_colour));
-  tk.LineIn(frame, body.x2, body.y1, body.x2, body.y2, static_cast<uint8_t>(menus.line_colour));
-  tk.FillIn(frame, Rect{body.x2 + 1, r.y1 + kShadowPx, r.x2, r.y2}, 8);
-  tk.FillIn(frame, Rect{r.x1 + kShadowPx, body.y2 + 1, r.x2, r.y2}, 8);
+  // The frame look gives the shadow (with its see-through corners); the outline then takes the
+  // line colour and the face the menu colour.
+  tk.FrameFaceIn(frame);
+  auto line = static_cast<uint8_t>(menus.line_colour);
+  tk.FillIn(frame, body, line);
+  tk.FillIn(frame, Rect{body.x1 + 1, body.y1 + 1, body.x2 - 1, body.y2 - 1},
+            static_cast<uint8_t>(menus.menu_colour));
   const Menu& menu = *menus.titles[static_cast<size_t>(menus.open_title)].menu;
   for (size_t i = 0; i < menu.entries.size(); ++i) DrawEntry(menus, static_cast<int>(i));
 }

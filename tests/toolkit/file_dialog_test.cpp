@@ -1,0 +1,434 @@
+// The file dialog: the mask rule, the pattern path and the answered path, the listing of a real
+// directory, and the dialog itself driven with mouse and keys on a temporary directory.
+#include "toolkit/file_dialog.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "tests/support/session.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_object.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Key;
+using namespace toolkit;
+using namespace toolkit::file_dialog;
+
+struct MaskCase {
+  const char* name;
+  const char* mask;
+  bool matches;
+};
+
+TEST(FileDialogMask, Table) {
+  const MaskCase cases[] = {
+      {"smile.c", "*.C", true},
+      {"SMILE.C", "*.c", true},
+      {"smile.cc", "*.C", false},
+      {"smile.h", "*.C", false},
+      {"a.b.c", "*.C", true},
+      {".c", "*.C", true},
+      {"smile", "*.*", true},
+      {"smile.c", "*", true},
+      {"ab.c", "?.C", false},
+      {"a.c", "?.C", true},
+      {"smile.c", "SM?LE.C", true},
+      {"smile.c", "s*e.c", true},
+      {"sle.c", "s*ile.c", false},
+      {"", "*", true},
+      {"x", "", false},
+      {"abcabd", "*abd", true},
+      {"a*b", "a*b", true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " against " << c.mask;
+}
+
+TEST(FileDialogPaths, PatternPathTakesBothSeparators) {
+  const std::string here = platform::CurrentDirectory();
+  struct Case {
+    std::string pattern, directory, mask;
+  } cases[] = {
+      {"/home/me/icons/*.C", "/home/me/icons", "*.C"},
+      {"/home/me/icons\\*.C", "/home/me/icons", "*.C"},
+      {"/home/me/icons/", "/home/me/icons", "*"},
+      {"/*.C", "/", "*.C"},
+      {"\\*.C", "/", "*.C"},
+      {"/a/./b/../c//*.C", "/a/c", "*.C"},
+      {"*.C", here, "*.C"},
+      {"sub/*.TXT", here == "/" ? "/sub" : here + "/sub", "*.TXT"},
+  };
+  for (const auto& c : cases) {
+    PatternParts parts = SplitPatternPath(c.pattern);
+    EXPECT_EQ(parts.directory, c.directory) << c.pattern;
+    EXPECT_EQ(parts.mask, c.mask) << c.pattern;
+  }
+}
+
+TEST(FileDialogPaths, DialogPathJoinsTheNameAsTyped) {
+  const std::vector<DirEntry> listed = {{"..", true}, {"odd\\name.c", false}};
+  struct Case {
+    std::string directory, name, path;
+  } cases[] = {
+      {"/icons", "smile", "/icons/smile"},
+      {"/icons", "SMILE.C", "/icons/SMILE.C"},
+      {"/", "smile.c", "/smile.c"},
+      {"/icons", "sub/smile.c", "/icons/sub/smile.c"},
+      {"/icons", "sub\\smile.c", "/icons/sub/smile.c"},
+      {"/icons", "../smile.c", "/smile.c"},
+      {"/icons", "/tmp/x.c", "/tmp/x.c"},
+      {"/icons", "\\tmp\\x.c", "/tmp/x.c"},
+      {"/icons", "odd\\name.c", "/icons/odd\\name.c"},  // a listed name is taken as it is
+      {"/icons", "my icon.c", "/icons/my icon.c"},
+      {"/icons", "", "/icons"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DialogPath(c.directory, c.name, listed), c.path) << c.name;
+  EXPECT_EQ(ParentDirectory("/a/b"), "/a");
+  EXPECT_EQ(ParentDirectory("/a"), "/");
+  EXPECT_EQ(ParentDirectory("/"), "/");
+}
+
+TEST(FileDialogText, PrintableAndCutMiddle) {
+  EXPECT_EQ(Printable("my icon.c"), "my icon.c");
+  EXPECT_EQ(Printable("a\x01"
+                      "b\x7f"
+                      "c\n"),
+            "a?b?c?");
+  EXPECT_EQ(Printable("sm\xc3\xadle.c"), "sm??le.c");
+  EXPECT_EQ(CutMiddle("abcdefghij", 10), "abcdefghij");
+  EXPECT_EQ(CutMiddle("abcdefghijk", 10), "abcd...ijk");
+  EXPECT_EQ(CutMiddle("abcdefghijk", 10).size(), 10u);
+  EXPECT_EQ(CutMiddle("abcdef", 3), "abc");
+}
+
+// A temporary directory, removed afterwards.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "kav-dialog-XXXXXX").string();
+    path_ = mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& path() const { return path_; }
+  void File(const std::string& name) const { std::ofstream(path_ + "/" + name) << "x"; }
+  void Dir(const std::string& name) const { fs::create_directories(path_ + "/" + name); }
+
+ private:
+  std::string path_;
+};
+
+std::vector<std::string> Names(const Listing& listing) {
+  std::vector<std::string> out;
+  for (const auto& e : listing.entries) out.push_back(e.name + (e.is_directory ? "/" : ""));
+  return out;
+}
+
+TEST(FileDialogListing, DirectoriesFirstThenMatchingFilesSortedWithoutRegardToCase) {
+  TempDir dir;
+  for (const char* f : {"smile.c", "A.C", "b.c", "notes.txt", ".hidden.c", "icon.cc", "z.C"})
+    dir.File(f);
+  for (const char* d : {"sub", "Zdir", "adir", ".git"}) dir.Dir(d);
+  Listing listing = ListDirectory(dir.path(), "*.C");
+  EXPECT_EQ(listing.error, "");
+  EXPECT_EQ(Names(listing), (std::vector<std::string>{"../", "adir/", "sub/", "Zdir/", "A.C", "b.c",
+                                                      "smile.c", "z.C"}));
+  EXPECT_EQ(Names(ListDirectory("/", "*.nothing")).front().substr(0, 2).find(".."),
+            std::string::npos);  // no ".." at the root
+}
+
+TEST(FileDialogListing, UnreadableOrVanishedDirectoryGivesTheReasonAndAWayUp) {
+  TempDir dir;
+  dir.File("plain");
+  for (const std::string& path : {dir.path() + "/plain/under", dir.path() + "/gone"}) {
+    Listing listing = ListDirectory(path, "*.C");
+    EXPECT_NE(listing.error, "") << path;
+    EXPECT_EQ(Names(listing), std::vector<std::string>{"../"}) << path;
+  }
+}
+
+// ---- The dialog on the screen -----------------------------------------------------------------
+
+int completions = 0;
+std::string completed_path;
+
+int CloseOnCompletion(FrameHandle dialog, AreaHandle) {
+  ++completions;
+  completed_path = GetDialogPath(dialog);
+  CloseFrame(dialog);
+  UnfreezeFrames();
+  return 0;
+}
+
+int beneath_clicks = 0;
+int CountBeneath(FrameHandle, AreaHandle) {
+  ++beneath_clicks;
+  return 0;
+}
+
+class FileDialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    completions = 0;
+    completed_path.clear();
+    beneath_clicks = 0;
+    dir.File("smile.c");
+    dir.File("FROWN.C");
+    dir.File("readme.txt");
+    dir.Dir("sub");
+    dir.File("sub/deep.c");
+    int x = 10, y = 30, w = 80, h = 40;
+    other = CreateFrame(x, y, w, h);
+    DefineClickArea(other, 0, 0, 80, 40, 1, CountBeneath, Hover::Off);
+    s.Settle();
+  }
+
+  FrameHandle Open(const std::string& pattern) {
+    FileDialog(pattern, "Load Icon", CloseOnCompletion);
+    s.Settle();
+    return NewestDialog();
+  }
+  void ClickPart(FrameHandle d, Part part) {
+    Point p = PartPoint(d, part);
+    s.Click(p.x, p.y);
+  }
+  void ClickRow(FrameHandle d, int row) {
+    Point p = RowPoint(d, row);
+    s.Click(p.x, p.y);
+  }
+  void DoubleClickRow(FrameHandle d, int row) {
+    Point p = RowPoint(d, row);
+    s.DoubleClick(p.x, p.y);
+  }
+  bool Open() const { return NewestDialog() != nullptr; }
+
+  TempDir dir;
+  testing_support::Session s;
+  FrameHandle other = nullptr;
+};
+
+// Rows: "..", "sub", "FROWN.C", "smile.c" (readme.txt does not match).
+TEST_F(FileDialogTest, ClickOnAFilePutsItsNameAndOkCompletesWithThePath) {
+  FrameHandle d = Open(dir.path() + "/*.C");
+  ASSERT_NE(d, nullptr);
+  s.Screenshot("/tmp/file_dialog.png");
+  ClickRow(d, 3);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
+  EXPECT_EQ(completions, 0);
+  ClickPart(d, Part::Ok);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(completed_path, dir.path() + "/smile.c");
+  EXPECT_FALSE(Open());
+}
+
+TEST_F(FileDialogTest, BackslashPatternAndDoubleClickOnAFileConfirms) {
+  FrameHandle d = Open(dir.path() + "\\*.C");
+  DoubleClickRow(d, 2);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(completed_path, dir.path() + "/FROWN.C");
+}
+
+TEST_F(FileDialogTest, DoubleClickMovesIntoASubdirectoryKeepingTheMaskAndDotDotGoesBack) {
+  FrameHandle d = Open(dir.path() + "/*.C");
+  DoubleClickRow(d, 1);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/sub");
+  ClickRow(d, 1);  // "deep.c"
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/sub/deep.c");
+  s.Screenshot("/tmp/file_dialog_sub.png");
+  DoubleClickRow(d, 0);                                 // ".."
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/deep.c");  // the name stays, the directory changes
+  ClickRow(d, 3);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
+  EXPECT_EQ(completions, 0);
+}
+
+TEST_F(FileDialogTest, TypedNameWithEditingKeys) {
+  FrameHandle d = Open(dir.path() + "/*.C");
+  s.Type("smle");
+  s.Key(Key::Left);
+  s.Key(Key::Left);
+  s.Type("i");
+  s.Key(Key::End);
+  s.Type(".c");
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
+  s.Key(Key::Home);
+  s.Key(Key::Delete);
+  s.Key(Key::Right);
+  s.Type("X");
+  s.Key(Key::End);
+  s.Key(Key::Backspace);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.");
+  s.Type("\x01\xc3\xa9");  // neither control characters nor non-ASCII go into the field
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.");
+  s.Type("sub/new icon.c");
+  s.Screenshot("/tmp/file_dialog_typed.png");
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.sub/new icon.c");
+}
+
+TEST_F(FileDialogTest, OkWithAnEmptyNameDoesNothing) {
+  FrameHandle d = Open(dir.path() + "/*.C");
+  ClickPart(d, Part::Ok);
+  s.Key(Key::Enter);
+  EXPECT_EQ(completions, 0);
+  EXPECT_TRUE(Open());
+  EXPECT_EQ(GetDialogPath(d), dir.path());
+}
+
+TEST_F(FileDialogTest, KeyboardOnlyUse) {
+  FrameHandle d = Open(dir.path() + "/*.C");
+  s.Key(Key::Down);  // ".."
+  s.Key(Key::Down);  // "sub"
+  s.Key(Key::Enter);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/sub");
+  s.Key(Key::Down);
+  s.Key(Key::Down);  // "deep.c"
+  s.Key(Key::Enter);
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(completed_path, dir.path() + "/sub/deep.c");
+}
+
+TEST_F(FileDialogTest, TypedDirectoryOrMaskChangesTheListInsteadOfCompleting) {
+  FrameHandle d = Open(dir.path() + "/*.C");
+  s.Type("sub");
+  s.Key(Key::Enter);
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/sub");
+  s.Type("../*.TXT");
+  s.Key(Key::Enter);
+  EXPECT_EQ(completions, 0);
+  ClickRow(d, 2);  // "..", "sub", "readme.txt"
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/readme.txt");
+}
+
+TEST_F(FileDialogTest, NameInAMissingDirectoryIsRefusedInsideTheDialog) {
+  FrameHandle d = Open(dir.path() + "/*.C");
+  s.Type("nowhere/x.c");
+  ClickPart(d, Part::Ok);
+  EXPECT_EQ(completions, 0);
+  EXPECT_TRUE(Open());
+  s.Screenshot("/tmp/file_dialog_refused.png");
+  for (int i = 0; i < 11; ++i) s.Key(Key::Backspace);
+  s.Type(std::string(300, 'n'));
+  ClickPart(d, Part::Ok);
+  EXPECT_EQ(completions, 0);
+  EXPECT_TRUE(Open());
+}
+
+TEST_F(FileDialogTest, FreezesOtherFramesUntilOk) {
+  FrameHandle d = Open(dir.path() + "/*.C");
+  s.Click(20, 40);
+  EXPECT_EQ(beneath_clicks, 0);
+  ClickRow(d, 3);
+  ClickPart(d, Part::Ok);
+  ASSERT_EQ(completions, 1);
+  s.Click(20, 40);
+  EXPECT_EQ(beneath_clicks, 1);
+}
+
+TEST_F(FileDialogTest, CancelClosesUnfreezesAndCallsNothing) {
+  FrameHandle d = Open(dir.path() + "/*.C");
+  ClickRow(d, 3);
+  ClickPart(d, Part::Cancel);
+  EXPECT_FALSE(Open());
+  EXPECT_EQ(completions, 0);
+  EXPECT_EQ(GetDialogPath(d), "");  // a closed dialog answers nothing
+  s.Click(20, 40);
+  EXPECT_EQ(beneath_clicks, 1);
+}
+
+TEST_F(FileDialogTest, EscapeCancelsAndTheHookGoesWithTheFrame) {
+  Open(dir.path() + "/*.C");
+  s.Key(Key::Escape);
+  EXPECT_FALSE(Open());
+  s.Click(20, 40);
+  EXPECT_EQ(beneath_clicks, 1);
+  // Keys no longer reach a dialog: a second one opens and works normally.
+  FrameHandle d = Open(dir.path() + "/*.C");
+  s.Type("a.c");
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/a.c");
+}
+
+TEST_F(FileDialogTest, ClosingTheDialogRestoresTheScreen) {
+  std::vector<uint8_t> before;
+  for (int y = 0; y <= LastScreenY(); y += 3)
+    for (int x = 0; x <= LastScreenX(); x += 3) before.push_back(s.Pixel(x, y));
+  Open(dir.path() + "/*.C");
+  s.Key(Key::Escape);
+  std::vector<uint8_t> after;
+  for (int y = 0; y <= LastScreenY(); y += 3)
+    for (int x = 0; x <= LastScreenX(); x += 3) after.push_back(s.Pixel(x, y));
+  EXPECT_EQ(before, after);
+}
+
+TEST_F(FileDialogTest, LongListScrollsByKeysAndScrollBar) {
+  for (int i = 0; i < 40; ++i) dir.File("icon" + std::to_string(100 + i) + ".c");
+  // Rows: "..", "sub", "FROWN.C", icon100.c ... icon139.c, smile.c: 44 entries.
+  FrameHandle d = Open(dir.path() + "/*.C");
+  s.Key(Key::PageDown);
+  s.Key(Key::PageDown);
+  s.Key(Key::PageDown);
+  s.Key(Key::PageDown);  // past the end: the last entry
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
+  s.Screenshot("/tmp/file_dialog_scrolled.png");
+  ClickRow(d, VisibleRows() - 1);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
+  ClickPart(d, Part::ScrollUp);
+  ClickRow(d, VisibleRows() - 1);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/icon139.c");
+  s.Key(Key::PageUp);
+  s.Key(Key::PageUp);
+  s.Key(Key::PageUp);
+  s.Key(Key::PageUp);
+  ClickRow(d, 2);  // back at the top
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/FROWN.C");
+  ClickPart(d, Part::ScrollDown);
+  ClickRow(d, 2);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/icon100.c");
+}
+
+TEST_F(FileDialogTest, StrangeNamesAreShownSafelyAndAnsweredExactly) {
+  const std::string odd = "we\x01ird \xc3\xa9.c";
+  dir.File(odd);
+  FrameHandle d = Open(dir.path() + "/*.c");
+  // "..", "sub", "FROWN.C", "smile.c", then the odd one ('w' sorts after 's').
+  ClickRow(d, 4);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/" + odd);
+  s.Screenshot("/tmp/file_dialog_odd.png");
+}
+
+TEST_F(FileDialogTest, VanishedDirectorySaysSoAndLetsTheUserGoUp) {
+  FrameHandle d = Open(dir.path() + "/gone/*.C");
+  ASSERT_NE(d, nullptr);
+  s.Screenshot("/tmp/file_dialog_gone.png");
+  DoubleClickRow(d, 0);
+  EXPECT_EQ(GetDialogPath(d), dir.path());
+  ClickRow(d, 3);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
+}
+
+TEST(FileDialogEga, FitsTheSmallerScreen) {
+  TempDir dir;
+  testing_support::Session s(platform::AdapterKind::Ega);
+  FileDialog(dir.path() + "/*.C", "Save as", CloseOnCompletion);
+  s.Settle();
+  FrameHandle d = NewestDialog();
+  ASSERT_NE(d, nullptr);
+  Rect r = FrameRect(d);
+  EXPECT_GE(r.x1, 0);
+  EXPECT_GE(r.y1, 17);  // below the menu bar
+  EXPECT_LE(r.x2, LastScreenX());
+  EXPECT_LE(r.y2, LastScreenY());
+  s.Screenshot("/tmp/file_dialog_ega.png");
+}
+
+}  // namespace
