@@ -1,0 +1,93 @@
+// Toolkit costs on the headless host: an event pass with nothing to do, composing and
+// presenting the whole screen, and a pass whose hover handler paints one cell of a frame (the
+// editor's grid stroke).
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+#include "platform/headless_host.h"
+#include "toolkit/session.h"
+#include "toolkit/toolkit.h"
+#include "toolkit/toolkit_object.h"
+
+namespace {
+
+using namespace toolkit;
+
+// The editor's main screen, roughly: five panels over the patterned desktop.
+struct Screen {
+  Screen() {
+    machine = platform::MakeHeadlessMachine(platform::AdapterKind::Vga, &host);
+    NewToolkit(ExitBehaviour::Throw, out);
+    StartToolkit();
+    const int panels[5][4] = {{105, 22, 162, 322},
+                              {15, 125, 71, 89},
+                              {280, 22, 200, 45},
+                              {280, 75, 55, 201},
+                              {5, 25, 80, 56}};
+    for (const auto& p : panels) {
+      int x = p[0], y = p[1], w = p[2], h = p[3];
+      FrameHandle frame = CreateFrame(x, y, w, h);
+      if (!grid) grid = frame;
+    }
+    RunEventPass();
+  }
+  ~Screen() {
+    DropToolkit();
+    platform::SetCurrentMachine(nullptr);
+  }
+  platform::HeadlessHost* host = nullptr;
+  std::unique_ptr<platform::Machine> machine;
+  std::ostringstream out;
+  FrameHandle grid = nullptr;
+};
+
+void IdlePass(benchmark::State& state) {
+  Screen screen;
+  for (auto _ : state) RunEventPass();
+}
+BENCHMARK(IdlePass);
+
+void ComposeAndPresentFullScreen(benchmark::State& state) {
+  Screen screen;
+  Toolkit& tk = CurrentToolkit();
+  for (auto _ : state) {
+    tk.Damage(Rect{0, 0, LastScreenX(), LastScreenY()});
+    tk.Present();
+  }
+}
+BENCHMARK(ComposeAndPresentFullScreen);
+
+int cell = 0;
+int PaintCell(FrameHandle frame, AreaHandle) {
+  const Rect r = FrameRect(frame);
+  const int x = r.x1 + 10 * (cell % 16) + 1, y = r.y1 + 10 * (cell / 16 % 32) + 1;
+  ++cell;
+  HidePointer();
+  BeginAreaUpdate(frame, x, y, x + 8, y + 8);
+  SetFill(1, cell % 2 ? 0 : 15);
+  FillBox(x, y, x + 8, y + 8);
+  EndUpdate();
+  ShowPointer();
+  return 0;
+}
+
+void PassPaintingOneCell(benchmark::State& state) {
+  Screen screen;
+  DefineClickArea(screen.grid, 0, 0, 162, 322, 1, PaintCell, Hover::On);
+  int step = 0;
+  for (auto _ : state) {
+    platform::InputEvent move;
+    move.kind = platform::InputKind::PointerMove;
+    move.x = 150 + step % 50;
+    move.y = 100 + step % 7;
+    ++step;
+    screen.host->Queue(move);
+    RunEventPass();
+  }
+}
+BENCHMARK(PassPaintingOneCell);
+
+}  // namespace
+
+BENCHMARK_MAIN();
