@@ -60,6 +60,18 @@ void KavTest::StartKav(platform::AdapterKind kind) {
   s().Settle();
 }
 
+void KavTest::Stroke(int x1, int y1, int x2, int y2) {
+  s().MoveTo(x1, y1);
+  s().Press();
+  int x = x1, y = y1;
+  while (x != x2 || y != y2) {
+    x += (x2 > x) - (x2 < x);
+    y += (y2 > y) - (y2 < y);
+    s().MoveTo(x, y);
+  }
+  s().Release();
+}
+
 int KavTest::PreviewColour(int screen_column, int row) const {
   const toolkit::Rect p = toolkit::FrameRect(editor::PreviewPanel);
   return Pixel(p.x1 + 14 + screen_column, p.y1 + 43 + row);

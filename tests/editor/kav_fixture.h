@@ -34,6 +34,9 @@ class KavTest : public ::testing::Test {
   int CellX(int column) const { return editor::GridX + 10 * column + 5; }
   int CellY(int row) const { return editor::GridY + 10 * row + 5; }
   void ClickCell(int column, int row) { s().Click(CellX(column), CellY(row)); }
+  // A left-button stroke the way a hand moves: every pixel on the way is seen by an event
+  // pass (a drag queued at once reaches the passes only as its end point).
+  void Stroke(int x1, int y1, int x2, int y2);
   // The colour shown by a grid cell and by a preview pixel.
   int CellColour(int column, int row) const { return Pixel(CellX(column), CellY(row)); }
   int PreviewColour(int screen_column, int row) const;
