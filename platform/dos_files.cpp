@@ -186,9 +186,11 @@ ReplaceResult ReplaceFileAtomically(const std::string& path, const std::string& 
     return result;
   };
 
-  // A file that is replaced keeps its permission bits.
+  // A file that is replaced keeps its permission bits, and its owner where the host lets us
+  // (otherwise it belongs to whoever saved it).
   struct stat old_info;
   if (::stat(target.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode)) {
+    if (::fchown(fd, old_info.st_uid, old_info.st_gid) != 0) errno = 0;
     ::fchmod(fd, old_info.st_mode & 07777);
   }
   if (!WriteAll(fd, bytes)) return fail(errno, fd);

@@ -293,6 +293,11 @@ TEST_F(IconSourceFileTest, ReaderFixtures) {
       {"long line counts as pieces", long_line + "\r\n" + IconText(Counting(), 9), false,
        Bytes({})},
       {"long line, one line fewer", long_line + "\r\n" + IconText(Counting(), 8), true, Bytes(all)},
+      // 252 characters and the line end are one piece; 253 characters leave the line end over.
+      {"line of 252 characters", std::string(252, 'w') + "\r\n" + IconText(Counting(), 10), true,
+       Bytes(all)},
+      {"line of 253 characters", std::string(253, 'w') + "\r\n" + IconText(Counting(), 10), false,
+       Bytes({})},
       {"empty file", "", false, Bytes({})},
       {"ends after the declaration line", "IcnT  iconT = {\r\n", true, Bytes({})},
       {"ends on the declaration line", "IcnT  iconT = {", true, Bytes({})},

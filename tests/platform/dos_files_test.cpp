@@ -173,6 +173,8 @@ TEST(DosFilesTest, ReplaceKeepsTheModeAndReplacesACaseVariant) {
   TempDir dir;
   WriteFile(dir / "smile.c", "old contents that are longer");
   ::chmod((dir / "smile.c").c_str(), 0640);
+  // Root may give the file away, and then the saved file goes back to its owner.
+  const bool can_give_away = ::chown((dir / "smile.c").c_str(), 4321, 4322) == 0;
   const platform::ReplaceResult result = platform::ReplaceFileAtomically(dir / "SMILE.C", "new");
   ASSERT_TRUE(result.ok) << result.error;
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"smile.c"});
@@ -180,6 +182,10 @@ TEST(DosFilesTest, ReplaceKeepsTheModeAndReplacesACaseVariant) {
   struct stat info;
   ASSERT_EQ(::stat((dir / "smile.c").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0640u);
+  if (can_give_away) {
+    EXPECT_EQ(info.st_uid, 4321u);
+    EXPECT_EQ(info.st_gid, 4322u);
+  }
 }
 
 TEST(DosFilesTest, ReplaceWritesThroughASymbolicLink) {
