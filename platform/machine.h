@@ -77,7 +77,9 @@ bool HaveCurrentMachine();
 void SetCurrentMachine(Machine* machine);
 
 // Opens the SDL window host on a new machine of the given kind and makes it current. When no
-// display can be opened it writes why on standard error and returns null.
+// display can be opened it writes why on standard error and returns null. The window is titled
+// "KAV" unless a title is given.
 std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind);
+std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& title);
 
 }  // namespace platform

@@ -35,6 +35,78 @@ def synthesised(code, h):
     return rules.get(code)
 
 
+# The box-drawing codes B3h-DAh by the weight of their four arms (up, down, left, right):
+# 0 none, 1 single, 2 double. The console fonts lack most double lines, so every box glyph is
+# drawn here by one rule, which also keeps the arms on the cell edges that the ninth dot repeats.
+BOX = {
+    0xB3: (1, 1, 0, 0), 0xB4: (1, 1, 1, 0), 0xB5: (1, 1, 2, 0), 0xB6: (2, 2, 1, 0),
+    0xB7: (0, 2, 1, 0), 0xB8: (0, 1, 2, 0), 0xB9: (2, 2, 2, 0), 0xBA: (2, 2, 0, 0),
+    0xBB: (0, 2, 2, 0), 0xBC: (2, 0, 2, 0), 0xBD: (2, 0, 1, 0), 0xBE: (1, 0, 2, 0),
+    0xBF: (0, 1, 1, 0), 0xC0: (1, 0, 0, 1), 0xC1: (1, 0, 1, 1), 0xC2: (0, 1, 1, 1),
+    0xC3: (1, 1, 0, 1), 0xC4: (0, 0, 1, 1), 0xC5: (1, 1, 1, 1), 0xC6: (1, 1, 0, 2),
+    0xC7: (2, 2, 0, 1), 0xC8: (2, 0, 0, 2), 0xC9: (0, 2, 0, 2), 0xCA: (2, 0, 2, 2),
+    0xCB: (0, 2, 2, 2), 0xCC: (2, 2, 0, 2), 0xCD: (0, 0, 2, 2), 0xCE: (2, 2, 2, 2),
+    0xCF: (1, 0, 2, 2), 0xD0: (2, 0, 1, 1), 0xD1: (0, 1, 2, 2), 0xD2: (0, 2, 1, 1),
+    0xD3: (2, 0, 0, 1), 0xD4: (1, 0, 0, 2), 0xD5: (0, 1, 0, 2), 0xD6: (0, 2, 0, 1),
+    0xD7: (2, 2, 1, 1), 0xD8: (1, 1, 2, 2), 0xD9: (1, 0, 1, 0), 0xDA: (0, 1, 0, 1),
+}
+
+
+def box_glyph(arms, h, c, r):
+    """Draws a box glyph 8 dots wide and h lines high; single lines run along column c and row
+    r, double lines one dot either side of them."""
+    up, down, left, right = arms
+    dots = [[0] * 8 for _ in range(h)]
+
+    def hline(y, x1, x2):
+        for x in range(max(x1, 0), min(x2, 7) + 1):
+            dots[y][x] = 1
+
+    def vline(x, y1, y2):
+        for y in range(max(y1, 0), min(y2, h - 1) + 1):
+            dots[y][x] = 1
+
+    def single_reach(a, b):
+        # How far a single arm goes into the crossing of a double perpendicular pair (a, b).
+        if a == 2 and b == 2:
+            return -1
+        if a == 2 or b == 2:
+            return 1
+        return 0
+
+    # Horizontal arms.
+    if left == 1:
+        hline(r, 0, c + single_reach(up, down))
+    if right == 1:
+        hline(r, c - single_reach(up, down), 7)
+    if left == 2:
+        top = c - 1 if up == 2 else c if up == 1 or right == 2 else c + 1 if down == 2 else c
+        bottom = c - 1 if down == 2 else c if down == 1 or right == 2 else c + 1 if up == 2 else c
+        hline(r - 1, 0, top)
+        hline(r + 1, 0, bottom)
+    if right == 2:
+        top = c + 1 if up == 2 else c if up == 1 or left == 2 else c - 1 if down == 2 else c
+        bottom = c + 1 if down == 2 else c if down == 1 or left == 2 else c - 1 if up == 2 else c
+        hline(r - 1, top, 7)
+        hline(r + 1, bottom, 7)
+    # Vertical arms.
+    if up == 1:
+        vline(c, 0, r + single_reach(left, right))
+    if down == 1:
+        vline(c, r - single_reach(left, right), h - 1)
+    if up == 2:
+        west = r - 1 if left == 2 else r if left == 1 or down == 2 else r + 1 if right == 2 else r
+        east = r - 1 if right == 2 else r if right == 1 or down == 2 else r + 1 if left == 2 else r
+        vline(c - 1, 0, west)
+        vline(c + 1, 0, east)
+    if down == 2:
+        west = r + 1 if left == 2 else r if left == 1 or up == 2 else r - 1 if right == 2 else r
+        east = r + 1 if right == 2 else r if right == 1 or up == 2 else r - 1 if left == 2 else r
+        vline(c - 1, west, h - 1)
+        vline(c + 1, east, h - 1)
+    return [sum(bit << (7 - x) for x, bit in enumerate(row)) for row in dots]
+
+
 def read_psf(path):
     data = gzip.open(path).read()
     if data[0:2] != b"\x36\x04":
@@ -65,6 +137,13 @@ def read_psf(path):
         else:
             rows = list(glyphs[g * height:(g + 1) * height])
         font.append(rows)
+    # Where the font's own single lines run: the column of its vertical bar, the row of its
+    # horizontal one.
+    bar, dash = font[0xB3], font[0xC4]
+    column = next(x for x in range(8) if any(row & (0x80 >> x) for row in bar))
+    row = next(y for y in range(height) if dash[y] == 0xFF)
+    for code, arms in BOX.items():
+        font[code] = box_glyph(arms, height, column, row)
     return height, font
 
 
@@ -80,6 +159,8 @@ def main():
     h14, font14 = read_psf(sys.argv[2])
     assert h16 == 16 and h14 == 14
     font8 = [[rows[2 * k] | rows[2 * k + 1] for k in range(8)] for rows in font16]
+    for code, arms in BOX.items():
+        font8[code] = box_glyph(arms, 8, 3, 3)
     out = sys.stdout
     out.write("// The built-in text fonts' glyph data, made by fonts/make_builtin_text_fonts.py from the\n")
     out.write("// Terminus console fonts (licence in fonts/TERMINUS-LICENSE). Do not edit by hand.\n")

@@ -1,0 +1,501 @@
+// The SDL2 window host: shows the adapter's screen in a window, crisp, and turns SDL's mouse,
+// keyboard, window and the process's signals into the machine's input events.
+//
+// How a frame gets to the window: Present takes the adapter's changed rectangle, draws just that
+// part into `frame_` (the unscaled screen as 0xRRGGBB), scales it by a whole number into the
+// window's own surface (letterboxed, nearest neighbour) and updates only that part of the window.
+// Nothing is drawn when nothing changed. The window surface needs no GPU: under Xvfb or a remote
+// display it costs a fraction of what the OpenGL renderer on a software rasteriser does, and on a
+// real desktop a 640x480 screen is cheap either way.
+//
+// Waiting: WaitForInput blocks in SDL_WaitEventTimeout. SIGINT and SIGTERM are caught by our own
+// handlers (a program started from a script may inherit SIGINT ignored, and SDL only hooks
+// signals left at their default); a handler can only set a flag and write a byte to a pipe, so a
+// small thread reads that pipe and pushes an SDL event, which wakes the wait.
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/machine.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<bool> signal_pending{false};
+int signal_pipe[2] = {-1, -1};
+
+extern "C" void OnTerminatingSignal(int) {
+  signal_pending.store(true);
+  if (signal_pipe[1] >= 0) {
+    const char byte = 's';
+    [[maybe_unused]] ssize_t n = write(signal_pipe[1], &byte, 1);
+  }
+}
+
+class SdlHost : public Host {
+ public:
+  ~SdlHost() override { Quit(); }
+
+  // Opens the window for a screen of width x height; false (with the reason in `error`) when
+  // there is no display.
+  bool Open(const std::string& title, int width, int height, std::string& error);
+
+  void Present(VideoAdapter& adapter) override;
+  bool PollInput(InputEvent& event) override;
+  void WaitForInput(int timeout_ms) override;
+  void WarpPointer(int x, int y) override;
+  void Quit() override;
+
+ private:
+  struct Placement {
+    int scale = 1, left = 0, top = 0;
+  };
+  int PreferredScale(int width, int height) const;
+  void FitWindowToScreen(int width, int height, int scale);
+  Placement Place() const;
+  void Translate(const SDL_Event& event);
+  void TranslateKey(const SDL_KeyboardEvent& key);
+  void Push(const InputEvent& event) { queue_.push_back(event); }
+  void PushPointer(InputKind kind, int window_x, int window_y, int button);
+  void Redraw(const PixelRect& screen_rect, bool whole_window);
+  void StartSignalWatch();
+  void StopSignalWatch();
+
+  SDL_Window* window_ = nullptr;
+  bool sdl_started_ = false;
+  Uint32 wake_event_ = 0;
+  std::thread signal_thread_;
+  std::deque<InputEvent> queue_;
+  std::vector<uint32_t> frame_;  // the visible screen, unscaled
+  std::vector<uint32_t> row_;    // one scaled row, for surfaces of another pixel format
+  int screen_w_ = 0, screen_h_ = 0;
+  bool need_full_redraw_ = true;
+  bool fullscreen_ = false;
+  bool close_seen_ = false;
+};
+
+bool SdlHost::Open(const std::string& title, int width, int height, std::string& error) {
+  // Our own handlers take SIGINT and SIGTERM; SDL's would turn them into a quit event only
+  // sometimes.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The first click on a window that has no focus yet still counts, as on a PC.
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    error = SDL_GetError();
+    return false;
+  }
+  sdl_started_ = true;
+  screen_w_ = width;
+  screen_h_ = height;
+  const int scale = PreferredScale(width, height);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+  if (window_ == nullptr) {
+    error = SDL_GetError();
+    SDL_Quit();
+    sdl_started_ = false;
+    return false;
+  }
+  SDL_SetWindowMinimumSize(window_, width, height);
+  SDL_ShowCursor(SDL_DISABLE);
+  SDL_StartTextInput();
+  wake_event_ = SDL_RegisterEvents(1);
+  frame_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  StartSignalWatch();
+  return true;
+}
+
+// Twice the screen's pixels when that fits the desktop, else one to one.
+int SdlHost::PreferredScale(int width, int height) const {
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
+  return (2 * width <= usable.w && 2 * height <= usable.h) ? 2 : 1;
+}
+
+// After a mode change the window takes the new screen size at the scale it shows now, unless
+// the user made it full screen.
+void SdlHost::FitWindowToScreen(int width, int height, int scale) {
+  SDL_SetWindowMinimumSize(window_, width, height);
+  if (fullscreen_) return;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    while (scale > 1 && (scale * width > usable.w || scale * height > usable.h)) --scale;
+  }
+  SDL_SetWindowSize(window_, width * scale, height * scale);
+}
+
+SdlHost::Placement SdlHost::Place() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  Placement p;
+  p.scale = std::max(1, std::min(w / std::max(screen_w_, 1), h / std::max(screen_h_, 1)));
+  p.left = std::max(0, (w - screen_w_ * p.scale) / 2);
+  p.top = std::max(0, (h - screen_h_ * p.scale) / 2);
+  return p;
+}
+
+void SdlHost::Present(VideoAdapter& adapter) {
+  if (window_ == nullptr) return;
+  PixelRect changed = adapter.TakeChanges();
+  const int w = adapter.visible_width(), h = adapter.visible_height();
+  if (w != screen_w_ || h != screen_h_) {
+    const int scale = Place().scale;
+    screen_w_ = w;
+    screen_h_ = h;
+    frame_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    FitWindowToScreen(w, h, scale);
+    need_full_redraw_ = true;
+  }
+  if (need_full_redraw_) changed = PixelRect{0, 0, w - 1, h - 1};
+  if (changed.Empty()) return;
+  adapter.RenderRect(changed, frame_.data(), w);
+  Redraw(changed, need_full_redraw_);
+  need_full_redraw_ = false;
+}
+
+// Scales screen_rect of frame_ into the window surface and shows it. A whole-window redraw also
+// blacks the letterbox.
+void SdlHost::Redraw(const PixelRect& screen_rect, bool whole_window) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (surface == nullptr) return;
+  const Placement p = Place();
+  if (whole_window) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+
+  // The part of the screen that lands inside the surface.
+  const int x1 = std::max(screen_rect.x1, 0);
+  const int y1 = std::max(screen_rect.y1, 0);
+  const int x2 = std::min({screen_rect.x2, screen_w_ - 1, (surface->w - p.left) / p.scale - 1});
+  const int y2 = std::min({screen_rect.y2, screen_h_ - 1, (surface->h - p.top) / p.scale - 1});
+  if (x2 >= x1 && y2 >= y1) {
+    const int out_w = (x2 - x1 + 1) * p.scale;
+    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
+                        surface->format->format == SDL_PIXELFORMAT_ARGB8888;
+    if (!direct) row_.resize(static_cast<size_t>(out_w));
+    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    for (int y = y1; y <= y2; ++y) {
+      const uint32_t* src = &frame_[static_cast<size_t>(y) * static_cast<size_t>(screen_w_)];
+      for (int k = 0; k < p.scale; ++k) {
+        uint8_t* line = static_cast<uint8_t*>(surface->pixels) +
+                        static_cast<std::ptrdiff_t>(p.top + y * p.scale + k) * surface->pitch;
+        uint32_t* out =
+            direct ? reinterpret_cast<uint32_t*>(line) + p.left + x1 * p.scale : row_.data();
+        if (k == 0 || !direct) {
+          uint32_t* o = out;
+          for (int x = x1; x <= x2; ++x) {
+            const uint32_t c = src[x] | 0xFF000000u;
+            for (int s = 0; s < p.scale; ++s) *o++ = c;
+          }
+          if (!direct) {
+            SDL_ConvertPixels(
+                out_w, 1, SDL_PIXELFORMAT_ARGB8888, row_.data(), out_w * 4, surface->format->format,
+                line + (p.left + x1 * p.scale) * surface->format->BytesPerPixel, surface->pitch);
+          }
+        } else {
+          const uint8_t* first = static_cast<uint8_t*>(surface->pixels) +
+                                 static_cast<std::ptrdiff_t>(p.top + y * p.scale) * surface->pitch;
+          std::memcpy(out, reinterpret_cast<const uint32_t*>(first) + p.left + x1 * p.scale,
+                      static_cast<size_t>(out_w) * 4);
+        }
+      }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  }
+  if (whole_window || x2 < x1 || y2 < y1) {
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    SDL_Rect r{p.left + x1 * p.scale, p.top + y1 * p.scale, (x2 - x1 + 1) * p.scale,
+               (y2 - y1 + 1) * p.scale};
+    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+  }
+}
+
+bool SdlHost::PollInput(InputEvent& event) {
+  SDL_Event e;
+  while (queue_.empty() && window_ != nullptr && SDL_PollEvent(&e)) Translate(e);
+  if (queue_.empty() && signal_pending.exchange(false)) {
+    InputEvent interrupt;
+    interrupt.kind = InputKind::Interrupt;
+    Push(interrupt);
+  }
+  if (queue_.empty()) return false;
+  event = std::move(queue_.front());
+  queue_.pop_front();
+  return true;
+}
+
+void SdlHost::WaitForInput(int timeout_ms) {
+  if (!queue_.empty() || window_ == nullptr || signal_pending.load()) return;
+  SDL_Event e;
+  const int got = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
+  if (got) Translate(e);
+}
+
+void SdlHost::WarpPointer(int x, int y) {
+  if (window_ == nullptr) return;
+  const Placement p = Place();
+  SDL_WarpMouseInWindow(window_, p.left + x * p.scale + p.scale / 2,
+                        p.top + y * p.scale + p.scale / 2);
+}
+
+void SdlHost::Quit() {
+  StopSignalWatch();
+  if (window_ != nullptr) {
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+  }
+  if (sdl_started_) {
+    SDL_Quit();
+    sdl_started_ = false;
+  }
+}
+
+void SdlHost::PushPointer(InputKind kind, int window_x, int window_y, int button) {
+  const Placement p = Place();
+  InputEvent e;
+  e.kind = kind;
+  e.x = std::clamp((window_x - p.left) / p.scale, 0, screen_w_ - 1);
+  e.y = std::clamp((window_y - p.top) / p.scale, 0, screen_h_ - 1);
+  // Left of or above the screen the division rounds towards zero; clamp catches the rest.
+  if (window_x < p.left) e.x = 0;
+  if (window_y < p.top) e.y = 0;
+  e.button = button;
+  Push(e);
+}
+
+void SdlHost::Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      PushPointer(InputKind::PointerMove, event.motion.x, event.motion.y, 0);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int button = -1;
+      if (event.button.button == SDL_BUTTON_LEFT) button = 0;
+      if (event.button.button == SDL_BUTTON_RIGHT) button = 1;
+      if (button < 0) break;
+      PushPointer(event.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp,
+                  event.button.x, event.button.y, button);
+      break;
+    }
+    case SDL_KEYDOWN:
+      TranslateKey(event.key);
+      break;
+    case SDL_TEXTINPUT: {
+      // Alt and Ctrl combinations arrive as keys; a space arrives as Key::Space.
+      const SDL_Keymod mod = SDL_GetModState();
+      if (mod & (KMOD_CTRL | KMOD_LALT)) break;
+      if (std::strcmp(event.text.text, " ") == 0) break;
+      InputEvent e;
+      e.kind = InputKind::Text;
+      e.text = event.text.text;
+      Push(e);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: {
+          close_seen_ = true;
+          InputEvent e;
+          e.kind = InputKind::CloseRequested;
+          Push(e);
+          break;
+        }
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          // The surface is new or its pixels were lost: show the last frame again at once,
+          // since the program presents only when its screen changes.
+          Redraw(PixelRect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_QUIT:
+      // After the last window's close event SDL adds a quit event; that close was reported.
+      if (!std::exchange(close_seen_, false)) {
+        InputEvent e;
+        e.kind = InputKind::CloseRequested;
+        Push(e);
+      }
+      break;
+    default:
+      if (event.type == wake_event_ && signal_pending.exchange(false)) {
+        InputEvent e;
+        e.kind = InputKind::Interrupt;
+        Push(e);
+      }
+      break;
+  }
+}
+
+void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
+  const Uint16 mod = key.keysym.mod;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool shift = (mod & KMOD_SHIFT) != 0;
+  const SDL_Keycode sym = key.keysym.sym;
+
+  if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+    if (key.repeat) return;
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    need_full_redraw_ = true;
+    Redraw(PixelRect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
+    return;
+  }
+
+  Key k = Key::None;
+  char ch = 0;
+  switch (sym) {
+    case SDLK_ESCAPE:
+      k = Key::Escape;
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      k = Key::Enter;
+      break;
+    case SDLK_BACKSPACE:
+      k = Key::Backspace;
+      break;
+    case SDLK_TAB:
+      k = Key::Tab;
+      break;
+    case SDLK_DELETE:
+      k = Key::Delete;
+      break;
+    case SDLK_HOME:
+      k = Key::Home;
+      break;
+    case SDLK_END:
+      k = Key::End;
+      break;
+    case SDLK_LEFT:
+      k = Key::Left;
+      break;
+    case SDLK_RIGHT:
+      k = Key::Right;
+      break;
+    case SDLK_UP:
+      k = Key::Up;
+      break;
+    case SDLK_DOWN:
+      k = Key::Down;
+      break;
+    case SDLK_PAGEUP:
+      k = Key::PageUp;
+      break;
+    case SDLK_PAGEDOWN:
+      k = Key::PageDown;
+      break;
+    case SDLK_SPACE:
+      k = Key::Space;
+      break;
+    case SDLK_PAUSE:
+    case SDLK_CANCEL:
+      // Ctrl+Break: X11 reports the Pause key's scan code with Ctrl held.
+      if (ctrl) k = Key::Break;
+      break;
+    default:
+      // Printable keys come as text, except with Alt or Ctrl, where text would lose the
+      // combination.
+      if ((alt || ctrl) && sym >= 0x21 && sym <= 0x7E) {
+        k = Key::Char;
+        ch = static_cast<char>(sym >= 'A' && sym <= 'Z' ? sym - 'A' + 'a' : sym);
+      }
+      break;
+  }
+  if (k == Key::None && key.keysym.scancode == SDL_SCANCODE_PAUSE && ctrl) k = Key::Break;
+  if (k == Key::None) return;
+  InputEvent e;
+  e.kind = InputKind::Key;
+  e.key = k;
+  e.ch = ch;
+  e.alt = alt;
+  e.ctrl = ctrl;
+  e.shift = shift;
+  Push(e);
+}
+
+void SdlHost::StartSignalWatch() {
+  if (pipe(signal_pipe) != 0) {
+    signal_pipe[0] = signal_pipe[1] = -1;
+  } else {
+    fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
+  }
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnTerminatingSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  if (signal_pipe[0] < 0) return;
+  const int read_end = signal_pipe[0];
+  const Uint32 wake = wake_event_;
+  signal_thread_ = std::thread([read_end, wake] {
+    char byte = 0;
+    while (true) {
+      const ssize_t n = read(read_end, &byte, 1);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0 || byte == 'q') return;
+      SDL_Event e;
+      SDL_zero(e);
+      e.type = wake;
+      SDL_PushEvent(&e);
+    }
+  });
+}
+
+void SdlHost::StopSignalWatch() {
+  if (signal_thread_.joinable()) {
+    const char byte = 'q';
+    [[maybe_unused]] ssize_t n = write(signal_pipe[1], &byte, 1);
+    signal_thread_.join();
+  }
+  // Signals from now on end the program the usual way.
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  for (int& fd : signal_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind) {
+  return OpenWindowMachine(kind, "KAV");
+}
+
+std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& title) {
+  const VideoAdapter probe(kind);
+  auto host = std::make_unique<SdlHost>();
+  std::string error;
+  if (!host->Open(title, probe.visible_width(), probe.visible_height(), error)) {
+    std::fprintf(stderr, "kav: cannot open a window: %s. Set DISPLAY or run under Xvfb.\n",
+                 error.c_str());
+    return nullptr;
+  }
+  auto machine = std::make_unique<Machine>(kind, std::move(host));
+  SetCurrentMachine(machine.get());
+  return machine;
+}
+
+}  // namespace platform

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The SDL window host in a real X window: the picture arrives scaled by two and crisp, clicks
+# and keys reach the program at the right screen pixels, the program's pointer moves the host's
+# mouse, SIGINT (even when the shell left it ignored) and SIGTERM end it as an interrupt.
+source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
+e2e_require_window_host
+BIN=${E2E_BIN_DIR:-$(dirname "$0")}/window_host_smoke
+
+e2e_start_xvfb 1600x1200x24
+
+# --- graphics mode ---------------------------------------------------------------------------
+e2e_start "$BIN"
+e2e_wait_output "^ready 640 480$"
+e2e_wait_window "KAV window host smoke"
+read -r ww wh < <(e2e_window_size)
+[[ "$ww $wh" == "1280 960" ]] || e2e_fail "window is ${ww}x${wh}, expected 1280x960 (twice 640x480)"
+
+# Clicks land on the emulated screen's pixels: window (301, 241) is screen (150, 120).
+e2e_click 301 241
+e2e_wait_output "^down 0 150 120$"
+e2e_wait_output "^up 0 150 120$"
+e2e_click_screen 639 479
+e2e_wait_output "^up 0 639 479$"
+e2e_click_screen 10 20 3
+e2e_wait_output "^down 1 10 20$"
+
+# Keys: Alt+F and Ctrl+C as letter keys with their flags, typed text, the named keys; a space
+# is Key::Space only, never text as well.
+e2e_key alt+f
+e2e_wait_output "^key char f 1 0 0$"
+e2e_key ctrl+c
+e2e_wait_output "^key char c 0 1 0$"
+e2e_type "Ab"
+e2e_wait_output "^text A$"
+e2e_wait_output "^text b$"
+e2e_key Escape Return BackSpace Tab Left Up space ctrl+Pause
+e2e_wait_output "^key break - 0 1 0$"
+for name in escape enter backspace tab left up space; do
+  grep -q "^key $name " "$E2E_APP_OUT" || e2e_fail "key $name did not arrive"
+done
+grep -q "^text  *$" "$E2E_APP_OUT" && e2e_fail "a space arrived as text too"
+
+# The program moves the pointer: the host mouse goes to the middle of screen pixel (320, 200).
+e2e_type "w"
+e2e_wait_output "^warped 320 200$"
+sleep 0.3
+read -r wx wy < <(e2e_window_position)
+read -r mx my < <(xdotool getmouselocation --shell | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+[[ "$mx $my" == "$((wx + 641)) $((wy + 401))" ]] ||
+  e2e_fail "host mouse at $mx,$my after the warp, expected $((wx + 641)),$((wy + 401))"
+
+# The picture: scaled by two, nearest neighbour. Screen (150, 150) is in the white box, (100,
+# 150) its black outline, (99, 150) the cyan desktop, (0, 0) a red corner pixel.
+SHOT=$E2E_WORK/graphics.png
+e2e_screenshot "$SHOT"
+check_pixel() { # screen x, y, expected colour
+  local got
+  got=$(e2e_pixel "$SHOT" $((wx + $1)) $((wy + $2)))
+  [[ $got == "$3" ]] || e2e_fail "window pixel ($1, $2) is $got, expected $3"
+}
+check_pixel 300 300 FFFFFF
+check_pixel 200 300 000000
+check_pixel 201 301 000000
+check_pixel 199 300 00AAAA
+check_pixel 0 0 AA0000
+check_pixel 1 1 AA0000
+check_pixel 2 2 00AAAA
+check_pixel 1279 959 AA0000
+
+# SIGINT, which a script's background program inherits ignored, still arrives as an interrupt.
+e2e_signal INT
+e2e_wait_output "^interrupt$"
+e2e_wait_exit
+[[ $E2E_APP_STATUS -eq 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after SIGINT"
+
+# --- text mode -------------------------------------------------------------------------------
+e2e_start "$BIN" text --until-click
+e2e_wait_output "^ready 720 400$"
+e2e_wait_window "KAV window host smoke"
+read -r ww wh < <(e2e_window_size)
+[[ "$ww $wh" == "1440 800" ]] || e2e_fail "text window is ${ww}x${wh}, expected 1440x800"
+SHOT=$E2E_WORK/text.png
+e2e_screenshot "$SHOT"
+read -r wx wy < <(e2e_window_position)
+# Row 3 holds C4h lines: with the ninth dot repeated they join across the 9-dot cells.
+row3=$((3 * 16 + 7))
+line=0
+for x in $(seq 0 1 53); do
+  [[ $(e2e_pixel "$SHOT" $((wx + x)) $((wy + row3 * 2))) == AAAAAA ]] && line=$((line + 1))
+done
+[[ $line -eq 54 ]] || e2e_fail "the C4h line has gaps in text mode ($line of 54 dots lit)"
+E2E_SCREEN_W=720 E2E_SCREEN_H=400 e2e_click_screen 700 390
+e2e_wait_output "^up 0 700 390$"
+e2e_wait_exit
+[[ $E2E_APP_STATUS -eq 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after the click"
+
+# SIGTERM ends it the same way.
+e2e_start "$BIN"
+e2e_wait_output "^ready"
+e2e_wait_window "KAV window host smoke"
+e2e_signal TERM
+e2e_wait_output "^interrupt$"
+e2e_wait_exit
+echo "window host: all checks passed"
