@@ -19,7 +19,7 @@ constexpr int kTitleY2 = 19;
 constexpr int kLabelX = 10, kValueX = kLabelX + 8 * kCharPx;
 constexpr int kFileY = 28, kReasonY = 46;
 constexpr int kButtonY1 = 68, kButtonY2 = 91, kButtonWidth = 60;
-constexpr int kValueChars = (kWidth - 12 - kValueX) / kCharPx;
+constexpr int kValueChars = (kWidth - 3 - kLabelX - kValueX) / kCharPx;
 
 int OkPressed(FrameHandle frame, AreaHandle area) {
   if (!TrackButtonPress(frame, area)) return 0;

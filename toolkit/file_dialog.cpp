@@ -519,6 +519,9 @@ bool DialogKey(Dialog& d, const platform::KeyPress& key) {
   }
   bool field_changed = true;
   switch (key.key) {
+    case Key::Space:  // the window sends a space as a key, not as text
+      TypeText(d, " ");
+      return true;
     case Key::Escape:
       CloseDialog(d.frame);
       return true;

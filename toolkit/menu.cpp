@@ -327,6 +327,13 @@ bool MenuKey(const platform::KeyPress& key) {
   if (key.key == Key::Break || (key.ctrl && key.key == Key::Char)) return false;
   const Menu& menu = *menus.titles[static_cast<size_t>(menus.open_title)].menu;
   int count = static_cast<int>(menus.titles.size());
+  // The window delivers plain letters as typed text; a hot letter works either way.
+  if (key.key == Key::None && key.text.size() == 1) {
+    platform::KeyPress letter;
+    letter.key = Key::Char;
+    letter.ch = key.text[0];
+    return MenuKey(letter);
+  }
   switch (key.key) {
     case Key::Escape:
       ClosePullDown();

@@ -270,7 +270,9 @@ TEST_F(FileDialogTest, TypedNameWithEditingKeys) {
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.");
   s.Type("\x01\xc3\xa9");  // neither control characters nor non-ASCII go into the field
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.");
-  s.Type("sub/new icon.c");
+  s.Type("sub/new");
+  s.Key(Key::Space);  // the window sends a space as a key
+  s.Type("icon.c");
   s.Screenshot("/tmp/file_dialog_typed.png");
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.sub/new icon.c");
 }

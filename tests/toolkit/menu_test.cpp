@@ -180,6 +180,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"EscapeThenEnterChoosesNothing", {{Key::Escape, 0}, {Key::Enter, 0}}, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(MenuTest, HotLetterAsTypedTextChooses) {
+  // The window sends a plain letter as text, not as a key.
+  s.Key(Key::Char, 'f', true);
+  s.Type("x");
+  EXPECT_EQ(chosen, std::vector<std::string>{kExit});
+}
+
 TEST_F(MenuTest, AltLetterOfTheOtherTitleSwitchesMenus) {
   s.Key(Key::Char, 'f', true);
   s.Key(Key::Char, 'i', true);
