@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# The demo's menu bar and file dialog in the real window under Xvfb: a click on "File" opens
+# the pull-down and Esc takes it away leaving the screen as it was; "Open..." opens the file
+# dialog on the current directory, a double click on a file confirms it; Alt+I and a hot letter
+# bring up the critical-error box, Enter closes it; typing a name into a "Save as" dialog and
+# Enter confirm it; Alt+F, x ends the demo.
+source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
+e2e_require_window_host
+e2e_start_xvfb
+cd "$E2E_WORK" || e2e_fail "no work directory"
+mkdir -p icons/sub && touch icons/smile.c icons/FROWN.C icons/notes.txt
+cd icons || e2e_fail "no icons directory"
+e2e_start "${E2E_BIN_DIR:?}/toolkit_demo"
+e2e_wait_output "^ready$"
+e2e_wait_window "Toolkit demo"
+
+# The emulated screen's top-left 200x120 pixels as an ImageMagick crop of a screenshot.
+region() {
+  local geometry left top w h
+  geometry=$(xdotool getwindowgeometry --shell "$E2E_WINDOW")
+  left=$(sed -n 's/^X=//p' <<<"$geometry")
+  top=$(sed -n 's/^Y=//p' <<<"$geometry")
+  read -r w h < <(e2e_window_size)
+  local sx=$((w / E2E_SCREEN_W)) sy=$((h / E2E_SCREEN_H))
+  local s=$((sx < sy ? sx : sy))
+  ((s < 1)) && s=1
+  local mx=$(((w - E2E_SCREEN_W * s) / 2)) my=$(((h - E2E_SCREEN_H * s) / 2))
+  echo "$((200 * s))x$((120 * s))+$((left + mx))+$((top + my))"
+}
+
+# The pull-down covers part of the fixed panel; after Esc everything is back.
+e2e_move_screen 30 8
+sleep 0.3
+e2e_screenshot "$E2E_WORK/before.png"
+e2e_click_screen 30 8
+sleep 0.3
+e2e_screenshot "$E2E_WORK/open.png"
+e2e_key Escape
+sleep 0.3
+e2e_screenshot "$E2E_WORK/after.png"
+crop=$(region)
+convert "$E2E_WORK/before.png" -crop "$crop" +repage "$E2E_WORK/before_crop.png"
+convert "$E2E_WORK/open.png" -crop "$crop" +repage "$E2E_WORK/open_crop.png"
+convert "$E2E_WORK/after.png" -crop "$crop" +repage "$E2E_WORK/after_crop.png"
+changed=$(compare -metric AE "$E2E_WORK/before_crop.png" "$E2E_WORK/open_crop.png" null: 2>&1)
+[[ ${changed%% *} -gt 0 ]] 2>/dev/null || e2e_fail "the pull-down did not show ($changed)"
+left_over=$(compare -metric AE "$E2E_WORK/before_crop.png" "$E2E_WORK/after_crop.png" null: 2>&1)
+[[ ${left_over%% *} == 0 ]] || e2e_fail "the screen differs after the pull-down closed ($left_over)"
+
+# File, Open...: the dialog at (120, 87); rows "..", "sub", "FROWN.C", "smile.c".
+e2e_click_screen 30 8
+sleep 0.2
+e2e_click_screen 40 27
+e2e_wait_output "^clicked menu open$"
+sleep 0.3
+read -r wx wy < <(e2e_screen_to_window 150 $((87 + 45 + 3 * 14 + 7)))
+xdotool mousemove --window "$E2E_WINDOW" "$wx" "$wy" click --repeat 2 --delay 80 1
+e2e_wait_output "^dialog $PWD/smile\.c$"
+
+# Info, Error box by its hot letter; Enter closes the box.
+e2e_key alt+i
+sleep 0.2
+e2e_key e
+e2e_wait_output "^clicked menu error box$"
+sleep 0.3
+e2e_screenshot "$E2E_WORK/error_box.png"
+e2e_key Return
+sleep 0.2
+
+# File, Save as... by the keyboard; a typed name and Enter confirm it.
+e2e_key alt+f
+sleep 0.2
+e2e_key Down Return
+e2e_wait_output "^clicked menu save as$"
+sleep 0.3
+e2e_type "new.c"
+e2e_key Return
+e2e_wait_output "^dialog $PWD/new\.c$"
+
+e2e_key alt+f
+sleep 0.2
+e2e_key x
+e2e_wait_output "^clicked menu exit$"
+e2e_wait_exit 10
+[[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS"
+grep -q "^BYE\.\.\.$" "$E2E_APP_OUT" || e2e_fail "no BYE... at the end"
+echo "toolkit menus: pull-down, file dialog, critical-error box and exit work in the window"
