@@ -1,9 +1,9 @@
 // The checking program of the emulated-VT test, run inside the test machine next to glyphin:
 //   vt_check make-icon FILE        writes the test icon as an icon source file
-//   vt_check save TTY FILE         keeps the console's current font in FILE
+//   vt_check save TTY FILE         keeps the console's current font and Unicode map in FILE
 //   vt_check loaded TTY FILE       the font now holds the test icon in glyphs 220-227, every other
-//                                  glyph as in FILE
-//   vt_check unchanged TTY FILE    the font is exactly as in FILE
+//                                  glyph and the Unicode map as in FILE
+//   vt_check unchanged TTY FILE    the font and the Unicode map are exactly as in FILE
 //   vt_check screen VCSA           the top left of the screen shows codes 220-227 as the 2x4 block
 // The expected glyphs are worked out here from the placement rule, independently of glyphin.
 // Exit code 0 when the check holds; otherwise it says why on standard error.
@@ -12,6 +12,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,7 @@ uint8_t RightRow(int r) {
 struct ConsoleFont {
   unsigned width = 0, height = 0, count = 0;
   std::vector<unsigned char> data;  // count glyphs of 32 lines of (width + 7) / 8 bytes
+  std::vector<unsigned> unimap;     // (unicode << 16 | font position), sorted
   unsigned RowBytes() const { return (width + 7) / 8; }
   unsigned GlyphBytes() const { return kLinesPerGlyph * RowBytes(); }
 };
@@ -57,8 +59,18 @@ bool GetFont(const char* tty, ConsoleFont& font) {
   op.data = buffer.data();
   const int rc = ::ioctl(fd, KDFONTOP, &op);
   const int error = errno;
+  std::vector<unipair> pairs(65536);
+  unimapdesc map{static_cast<unsigned short>(pairs.size() - 1), pairs.data()};
+  const int map_rc = ::ioctl(fd, GIO_UNIMAP, &map);
+  const int map_error = errno;
   ::close(fd);
   if (rc != 0) return Fail(std::string("KDFONTOP GET: ") + std::strerror(error));
+  if (map_rc != 0) return Fail(std::string("GIO_UNIMAP: ") + std::strerror(map_error));
+  font.unimap.clear();
+  for (unsigned i = 0; i < map.entry_ct; ++i) {
+    font.unimap.push_back(static_cast<unsigned>(pairs[i].unicode) << 16 | pairs[i].fontpos);
+  }
+  std::sort(font.unimap.begin(), font.unimap.end());
   font.width = op.width;
   font.height = op.height;
   font.count = op.charcount;
@@ -69,7 +81,9 @@ bool GetFont(const char* tty, ConsoleFont& font) {
 
 bool SaveFont(const ConsoleFont& font, const char* file) {
   std::ofstream out(file, std::ios::binary);
-  out << font.width << ' ' << font.height << ' ' << font.count << '\n';
+  out << font.width << ' ' << font.height << ' ' << font.count << ' ' << font.unimap.size();
+  for (unsigned pair : font.unimap) out << ' ' << pair;
+  out << '\n';
   out.write(reinterpret_cast<const char*>(font.data.data()),
             static_cast<std::streamsize>(font.data.size()));
   return out ? true : Fail(std::string("cannot write ") + file);
@@ -77,7 +91,10 @@ bool SaveFont(const ConsoleFont& font, const char* file) {
 
 bool LoadFont(const char* file, ConsoleFont& font) {
   std::ifstream in(file, std::ios::binary);
-  in >> font.width >> font.height >> font.count;
+  size_t pairs = 0;
+  in >> font.width >> font.height >> font.count >> pairs;
+  font.unimap.resize(pairs);
+  for (unsigned& pair : font.unimap) in >> pair;
   if (!in || in.get() != '\n') return Fail(std::string("cannot read the saved font ") + file);
   font.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (font.data.size() != static_cast<size_t>(font.count) * font.GlyphBytes()) {
@@ -94,6 +111,12 @@ bool SameSize(const ConsoleFont& now, const ConsoleFont& before) {
               std::to_string(now.height) + " with " + std::to_string(now.count) + " glyphs, was " +
               std::to_string(before.width) + "x" + std::to_string(before.height) + " with " +
               std::to_string(before.count));
+}
+
+bool SameUnicodeMap(const ConsoleFont& now, const ConsoleFont& before) {
+  if (now.unimap == before.unimap) return true;
+  return Fail("the Unicode map changed: " + std::to_string(now.unimap.size()) + " pairs, was " +
+              std::to_string(before.unimap.size()));
 }
 
 bool GlyphsEqual(const ConsoleFont& a, const ConsoleFont& b, unsigned glyph) {
@@ -113,7 +136,10 @@ std::vector<uint8_t> ExpectedLines(unsigned h) {
 
 bool CheckLoaded(const char* tty, const char* saved) {
   ConsoleFont now, before;
-  if (!GetFont(tty, now) || !LoadFont(saved, before) || !SameSize(now, before)) return false;
+  if (!GetFont(tty, now) || !LoadFont(saved, before) || !SameSize(now, before) ||
+      !SameUnicodeMap(now, before)) {
+    return false;
+  }
   for (unsigned g = 0; g < now.count; ++g) {
     if ((g < 220 || g > 227) && !GlyphsEqual(now, before, g)) {
       return Fail("glyph " + std::to_string(g) + " changed");
@@ -135,14 +161,18 @@ bool CheckLoaded(const char* tty, const char* saved) {
     }
   }
   std::printf(
-      "vt_check: glyphs 220-227 hold the icon (%ux%u font, %u glyphs), the rest unchanged\n",
-      now.width, now.height, now.count);
+      "vt_check: glyphs 220-227 hold the icon (%ux%u font, %u glyphs), the other glyphs and "
+      "the %zu pairs of the Unicode map unchanged\n",
+      now.width, now.height, now.count, now.unimap.size());
   return true;
 }
 
 bool CheckUnchanged(const char* tty, const char* saved) {
   ConsoleFont now, before;
-  if (!GetFont(tty, now) || !LoadFont(saved, before) || !SameSize(now, before)) return false;
+  if (!GetFont(tty, now) || !LoadFont(saved, before) || !SameSize(now, before) ||
+      !SameUnicodeMap(now, before)) {
+    return false;
+  }
   if (now.data != before.data) return Fail("the font changed");
   return true;
 }
