@@ -10,7 +10,7 @@ namespace {
 using testing_support::Session;
 using namespace toolkit;
 
-constexpr uint8_t kBlack = 0, kCyan = 3, kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
+constexpr uint8_t kBlack = 0, kCyan = 3, kDarkGrey = 8, kWhite = 15;
 
 // The desktop of the default settings: 0x77 / 0x88 rows in cyan on black.
 uint8_t DesktopPixel(int x, int y) {
