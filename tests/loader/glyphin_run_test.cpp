@@ -1,6 +1,7 @@
 // GLYPHIN's run against a character generator of the console's shape (glyphs padded to 32 scan
 // lines, fonts wider than 8 pixels, refusals), in process.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -58,7 +59,7 @@ class GlyphinRunTest : public testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::path(testing::TempDir()) /
-           ("glyphin_run_" +
+           ("glyphin_run_" + std::to_string(getpid()) + "_" +
             std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
     fs::remove_all(dir_);
     fs::create_directories(dir_);

@@ -3,6 +3,7 @@
 #include "platform/psf_font.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -124,7 +125,9 @@ TEST(ReplaceGlyphs, WideFontGetsTheLeftmost8PixelsAndBlanksTheRest) {
 class PsfFontFileTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) / "psf_font_file_test";
+    dir_ = fs::path(testing::TempDir()) /
+           ("psf_font_file_" + std::to_string(getpid()) + "_" +
+            testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
