@@ -280,8 +280,13 @@ void Toolkit::DispatchMouse() {
   }
   Frame* top = FrameAt(mouse.x, mouse.y);
   if (!top || top->frozen) return;
-  if (mouse.RightWentDown() && !(mouse.buttons & 1)) {
-    if (top->movable) DragFrame(*top);
+  if (mouse.RightWentDown() && !(mouse.buttons & 1) && top->movable) {
+    DragFrame(*top);
+    return;
+  }
+  if (mouse.LeftWentDown() && top->window && top->window->resize_handle &&
+      Inside(ResizeHandleRect(*top), mouse.x, mouse.y)) {
+    ResizeWindow(*top->window);
     return;
   }
   const int rx = mouse.x - top->rect.x1, ry = mouse.y - top->rect.y1;
@@ -788,8 +793,11 @@ void Toolkit::MovePointer(int x, int y) {
 }
 
 void Toolkit::SetPointerShape(PointerShape shape) {
-  if (shape != pointer_shape_) pointer_dirty_ = true;
+  if (shape == pointer_shape_) return;
   pointer_shape_ = shape;
+  pointer_dirty_ = true;
+  // Shown at once: the hourglass goes up before the slow work, not after it.
+  Present();
 }
 
 uint8_t Toolkit::Buttons() const {
@@ -940,14 +948,43 @@ void Toolkit::DisplayWindow(Window& window) {
   DropClickAreas(*frame);
   FrameFaceIn(*frame);
   if (window.resize_handle) {
-    const Rect& r = frame->rect;
-    const Rect handle{r.x2 - 12, r.y2 - 12, r.x2 - 2, r.y2 - 2};
+    const Rect handle = ResizeHandleRect(*frame);
     FillIn(*frame, handle, kBlack);
     FillIn(*frame, Rect{handle.x1 + 1, handle.y1 + 1, handle.x2 - 1, handle.y2 - 1}, kLightGrey);
     LineIn(*frame, handle.x1 + 3, handle.y2 - 1, handle.x2 - 1, handle.y1 + 3, kDarkGrey);
     LineIn(*frame, handle.x1 + 6, handle.y2 - 1, handle.x2 - 1, handle.y1 + 6, kDarkGrey);
   }
   if (window.draw_routine) window.draw_routine(frame, nullptr);
+}
+
+Rect Toolkit::ResizeHandleRect(const Frame& frame) const {
+  const Rect& r = frame.rect;
+  return Rect{r.x2 - 12, r.y2 - 12, r.x2 - 2, r.y2 - 2};
+}
+
+void Toolkit::ResizeWindow(Window& window) {
+  // The far corner follows the pointer, live, never below the minimum size nor past the screen;
+  // each new size is displayed afresh, so the draw routine repaints the contents.
+  Frame* frame = window.frame;
+  const int grab_dx = frame->rect.x2 - machine_.pointer_x();
+  const int grab_dy = frame->rect.y2 - machine_.pointer_y();
+  while (Buttons() & 1) {
+    NestedWait();
+    if (!IsFrame(frame) || window.frame != frame) return;
+    const Rect& r = frame->rect;
+    const int x2 = std::clamp(machine_.pointer_x() + grab_dx, r.x1 + window.min_width,
+                              std::max(LastX(), r.x1 + window.min_width));
+    const int y2 = std::clamp(machine_.pointer_y() + grab_dy, r.y1 + window.min_height,
+                              std::max(LastY(), r.y1 + window.min_height));
+    if (x2 == r.x2 && y2 == r.y2) continue;
+    Damage(r);
+    frame->rect.x2 = x2;
+    frame->rect.y2 = y2;
+    frame->pixels.assign(static_cast<size_t>(frame->width()) * frame->height(), kWhite);
+    Damage(frame->rect);
+    DisplayWindow(window);
+  }
+  previous_buttons_ = Buttons();
 }
 
 void Toolkit::WriteWindowText(Window& window, int column, int row, std::string_view text) {

@@ -249,6 +249,9 @@ class Toolkit {
   void WriteWindowText(Window& window, int column, int row, std::string_view text);
   static constexpr int kClientInsetPx = 2;  // window text column 1, row 1 start here
 
+  // A left-drag on a window's resize handle: the far corner follows the pointer.
+  void ResizeWindow(Window& window);
+  Rect ResizeHandleRect(const Frame& frame) const;  // absolute
   // Right-button drag of the movable frame under the pointer, following it until release.
   void DragFrame(Frame& frame);
   // Follows a press on a button (see TrackButtonPress).

@@ -259,6 +259,40 @@ TEST_F(Clicks, WindowsAreShownAtLeastAtTheirMinimumSizeAndKeepTheirRecordCurrent
   EXPECT_EQ(WindowRect(far).y1, 200);
 }
 
+TEST_F(Clicks, TheResizeHandleResizesAWindowDownToItsMinimum) {
+  draw_count = 0;
+  WindowHandle w = MakeWindow(100, 100, 300, 200);
+  SetWindowDrawRoutine(w, DrawButtonsRoutine);
+  DisplayWindow(w);
+  ASSERT_EQ(draw_count, 1);
+  s.Drag(295, 195, 345, 255);  // the handle: 11 pixels square inside the bottom-right corner
+  EXPECT_EQ(WindowRect(w).x2, 350);
+  EXPECT_EQ(WindowRect(w).y2, 260);
+  EXPECT_GT(draw_count, 1);
+  EXPECT_EQ(s.Pixel(348, 100), kBlack);  // the outline moved out with the corner
+  EXPECT_EQ(s.Pixel(300, 150), kWhite);
+  s.Drag(345, 255, 0, 0);  // never below 100 by 60
+  EXPECT_EQ(WindowRect(w).x2, 200);
+  EXPECT_EQ(WindowRect(w).y2, 160);
+  s.Click(110, 110);  // the buttons drawn by the routine still work, once
+  EXPECT_EQ(calls, std::vector<std::string>{"A"});
+  WindowHandle fixed = MakeWindow(400, 100, 500, 200);
+  SetWindowResizeHandle(fixed, 0);
+  DisplayWindow(fixed);
+  s.Drag(495, 195, 545, 255);
+  EXPECT_EQ(WindowRect(fixed).x2, 500);
+}
+
+TEST_F(Clicks, ARightPressOnAnImmovableFrameStillReachesItsHoverArea) {
+  FrameHandle f = Frame(100, 100, 200, 100);
+  SetFrameMovable(f, 0);
+  DefineClickArea(f, 0, 0, 200, 100, 1, HandlerA, Hover::On);
+  s.MoveTo(150, 150);
+  calls.clear();
+  s.Press(1);
+  EXPECT_EQ(calls, std::vector<std::string>{"A"});
+}
+
 TEST_F(Clicks, WindowTextStandsInOneBasedCharacterCells) {
   WindowHandle w = MakeWindow(100, 100, 426, 183);
   SetWindowResizeHandle(w, 0);

@@ -339,9 +339,8 @@ TEST(Pointer, DrawnLastOverTheScreenAndHiddenByNesting) {
   ShowPointer();
   RunEventPass();
   EXPECT_EQ(plane_at(151, 153), kBlack);
-  SetPointerShape(PointerShape::Hourglass);
-  RunEventPass();
-  EXPECT_NE(plane_at(150, 150), kWhite);  // centred on the hot spot: not the arrow's tip
+  SetPointerShape(PointerShape::Hourglass);  // shown at once, without waiting for a pass
+  EXPECT_NE(plane_at(150, 150), kWhite);     // centred on the hot spot: not the arrow's tip
   int x = 0, y = 0;
   GetPointerPosition(x, y);
   EXPECT_EQ(x, 150);
