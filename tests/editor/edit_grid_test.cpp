@@ -91,10 +91,9 @@ TEST_F(GridTest, RimsDoNothingAndKeepTheReadout) {
   s().MoveTo(CellX(7), CellY(8));
   ASSERT_TRUE(ReadoutShows(7, 8));
   // The last grid line and the shadow, on the right and at the bottom.
-  for (auto [x, y] : {std::pair{editor::GridX + 160, CellY(3)},
-                      std::pair{editor::GridX + 162, CellY(3)},
-                      std::pair{CellX(3), editor::GridY + 320},
-                      std::pair{CellX(3), editor::GridY + 322}}) {
+  for (auto [x, y] :
+       {std::pair{editor::GridX + 160, CellY(3)}, std::pair{editor::GridX + 162, CellY(3)},
+        std::pair{CellX(3), editor::GridY + 320}, std::pair{CellX(3), editor::GridY + 322}}) {
     s().Click(x, y);
     EXPECT_TRUE(ReadoutShows(7, 8)) << x << ", " << y;
   }

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -113,19 +114,44 @@ void KavTest::ClickTool(int button) {
   s().Click(t.x1 + (b.x1 + b.x2) / 2, t.y1 + (b.y1 + b.y2) / 2);
 }
 
-bool KavTest::NameAreaHasInk() const {
-  const toolkit::Rect f = toolkit::FrameRect(editor::FilePanel);
-  for (int y = f.y1 + 5; y <= f.y1 + 18; ++y)
-    for (int x = f.x1 + 50; x <= f.x1 + 120; ++x)
-      if (Pixel(x, y) == editor::InkColour) return true;
+bool KavTest::TextAt(int x, int y, const std::string& text, int colour) const {
+  const toolkit::BitmapFont& font = toolkit::BuiltInFont14();
+  if (x < 0 || y < 0 || x + font.width_px * int(text.size()) - 1 > toolkit::LastScreenX() ||
+      y + font.height_px - 1 > toolkit::LastScreenY())
+    return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const uint8_t* glyph = font.Glyph(static_cast<uint8_t>(text[i]));
+    for (int row = 0; row < font.height_px; ++row)
+      for (int bit = 0; bit < font.width_px; ++bit) {
+        const bool ink = glyph[row] & (0x80 >> bit);
+        const int px = x + int(i) * font.width_px + bit;
+        if ((Pixel(px, y + row) == colour) != ink) return false;
+      }
+  }
+  return true;
+}
+
+bool KavTest::ShowsText(const std::string& text, int colour) const {
+  for (int y = 0; y <= toolkit::LastScreenY(); ++y)
+    for (int x = 0; x <= toolkit::LastScreenX(); ++x)
+      if (TextAt(x, y, text, colour)) return true;
   return false;
 }
 
-bool KavTest::CriticalErrorShown() const {
-  for (int y = 0; y <= toolkit::LastScreenY(); y += 2)
-    for (int x = 0; x <= toolkit::LastScreenX(); x += 2)
-      if (Pixel(x, y) == 4) return true;
-  return false;
+bool KavTest::NameShown(const std::string& name) const {
+  const toolkit::Rect f = toolkit::FrameRect(editor::FilePanel);
+  const int text_right = f.x1 + 50 + 8 * int(name.size()) - 1;
+  if (!name.empty() && !TextAt(f.x1 + 50, f.y1 + 5, name, editor::InkColour)) return false;
+  for (int y = f.y1 + 5; y <= f.y1 + 18; ++y)
+    for (int x = std::max(text_right + 1, f.x1 + 50); x <= f.x1 + 120; ++x)
+      if (Pixel(x, y) != editor::PaperColour) return false;
+  return true;
+}
+
+std::string KavTest::DialogTitle() const {
+  for (const char* title : {"Save as", "Load Icon"})
+    if (ShowsText(title, 15)) return title;
+  return "";
 }
 
 void KavTest::ConfirmDialog(const std::string& name) {

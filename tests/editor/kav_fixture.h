@@ -18,7 +18,7 @@ std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, const std::string& bytes);
 
 class KavTest : public ::testing::Test {
- protected:
+ public:
   void SetUp() override;
   void TearDown() override;
 
@@ -50,10 +50,16 @@ class KavTest : public ::testing::Test {
   void ClickTool(int button);
   // The ToolPanel's corner on the screen now.
   toolkit::Rect ToolCorner() const { return toolkit::WindowRect(editor::ToolPanel); }
-  // The name shown in the FilePanel: true when the name area holds any ink.
-  bool NameAreaHasInk() const;
-  // The toolkit's critical-error box stands on the screen (its red title bar).
-  bool CriticalErrorShown() const;
+  // Text in the toolkit's font with its top-left at (x, y): glyph pixels in `colour`, the
+  // others not; or anywhere on the screen.
+  bool TextAt(int x, int y, const std::string& text, int colour) const;
+  bool ShowsText(const std::string& text, int colour) const;
+  // The FilePanel's name area shows exactly this name (empty: nothing).
+  bool NameShown(const std::string& name) const;
+  // The toolkit's critical-error box stands on the screen.
+  bool CriticalErrorShown() const { return ShowsText("Critical error", 15); }
+  // The title of the file dialog on the screen: "Save as", "Load Icon", or empty.
+  std::string DialogTitle() const;
 
   // Name field, then OK; or the dialog's CANCEL by Esc.
   void ConfirmDialog(const std::string& name);

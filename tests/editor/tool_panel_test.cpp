@@ -14,8 +14,8 @@ namespace {
 using Bitmap = std::array<uint8_t, icon::kIconBytes>;
 using Transform = void (*)();
 constexpr Transform kTransforms[editor::kToolButtonCount] = {
-    icon::ShiftUp,       icon::ShiftDown,     icon::ShiftLeft, icon::ShiftRight,
-    icon::MirrorLeftRight, icon::FlipTopBottom, icon::Invert,  icon::Clear};
+    icon::ShiftUp,         icon::ShiftDown,     icon::ShiftLeft, icon::ShiftRight,
+    icon::MirrorLeftRight, icon::FlipTopBottom, icon::Invert,    icon::Clear};
 
 Bitmap Current() {
   Bitmap b;
@@ -145,17 +145,15 @@ TEST_P(ToolBorderTest, PressLandsOnTheButtonOfTheTable) {
   EXPECT_EQ(ButtonThatRan(before), c.button);
 }
 
-INSTANTIATE_TEST_SUITE_P(Borders, ToolBorderTest,
-                         ::testing::Values(BorderCase{27, 5, 0}, BorderCase{27, 28, 0},
-                                           BorderCase{27, 29, 1}, BorderCase{27, 52, 1},
-                                           BorderCase{27, 53, 2}, BorderCase{27, 76, 2},
-                                           BorderCase{27, 77, 3}, BorderCase{27, 101, 4},
-                                           BorderCase{27, 125, 5}, BorderCase{27, 148, 5},
-                                           BorderCase{27, 149, 6}, BorderCase{27, 173, 7},
-                                           BorderCase{27, 196, 7}, BorderCase{27, 197, -1},
-                                           BorderCase{5, 40, 1}, BorderCase{50, 40, 1},
-                                           BorderCase{4, 40, -1}, BorderCase{51, 40, -1},
-                                           BorderCase{27, 4, -1}));
+INSTANTIATE_TEST_SUITE_P(
+    Borders, ToolBorderTest,
+    ::testing::Values(BorderCase{27, 5, 0}, BorderCase{27, 28, 0}, BorderCase{27, 29, 1},
+                      BorderCase{27, 52, 1}, BorderCase{27, 53, 2}, BorderCase{27, 76, 2},
+                      BorderCase{27, 77, 3}, BorderCase{27, 101, 4}, BorderCase{27, 125, 5},
+                      BorderCase{27, 148, 5}, BorderCase{27, 149, 6}, BorderCase{27, 173, 7},
+                      BorderCase{27, 196, 7}, BorderCase{27, 197, -1}, BorderCase{5, 40, 1},
+                      BorderCase{50, 40, 1}, BorderCase{4, 40, -1}, BorderCase{51, 40, -1},
+                      BorderCase{27, 4, -1}));
 
 TEST_F(KavTest, RedisplayedPanelStillAppliesOnce) {
   StartKav();
