@@ -272,6 +272,17 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"Psf2Exactly228Glyphs", Psf2(8, 14, 228, "")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(GlyphinProgramTest, NameInAnotherLetterCaseFindsTheFileAsOnDos) {
+  const std::vector<uint8_t> rows = IconRows();
+  WriteFile(dir_ / "ROWS.C", WriterIconFile(rows));
+  const PsfFile font = Psf1(16, false, "");
+  WriteFile(dir_ / "font.psf", font.bytes);
+  const Outcome outcome = RunGlyphin(dir_, {"rows.c"}, (dir_ / "font.psf").string());
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.out, "");
+  ExpectLoaded(font, ReadFile(dir_ / "font.psf"), rows);
+}
+
 TEST_F(GlyphinProgramTest, HighByteOfRow31ShowsOnTheScanLineBelowTheHalf) {
   std::vector<uint8_t> rows = IconRows();
   std::string text = WriterIconFile(rows);
