@@ -37,7 +37,7 @@ void ShowCriticalError(const std::string& path, const std::string& reason) {
   int x1 = std::max(0, (tk.LastX() + 1 - kWidth) / 2);
   int y1 = std::max(0, (tk.LastY() + 1 - kHeight) / 2);
   Frame* frame = tk.NewFrame(Rect{x1, y1, x1 + kWidth - 1, y1 + kHeight - 1}, Layer::Popup);
-  frame->movable = false;
+  // Movable like every frame, so that it can be taken aside.
   tk.FrameFaceIn(*frame);
   tk.FillIn(*frame, Rect{x1 + 2, y1 + 2, x1 + kWidth - 5, y1 + kTitleY2}, 4);
   const std::string title = "Critical error";

@@ -678,7 +678,7 @@ void FileDialog(const std::string& pattern_path, const std::string& title, Handl
   int x1 = std::max(0, (tk.LastX() + 1 - kWidth) / 2);
   int y1 = std::max(0, (tk.LastY() + 1 - kHeight) / 2);
   d.frame = tk.NewFrame(Rect{x1, y1, x1 + kWidth - 1, y1 + kHeight - 1}, Layer::Popup);
-  d.frame->movable = false;
+  // Movable like every frame: a right-drag takes it aside to see what lies beneath.
   Frame* frame = d.frame;
   d.listing = ListDirectory(d.directory, d.mask);
   Dialogs().dialogs.push_back(std::move(owned));

@@ -396,6 +396,24 @@ TEST_F(FileDialogTest, LongListScrollsByKeysAndScrollBar) {
   ClickPart(d, Part::ScrollDown);
   ClickRow(d, 2);
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/icon100.c");
+  // The thumb dragged from the top to the bottom of its trough shows the end of the list.
+  Point up = PartPoint(d, Part::ScrollUp), down = PartPoint(d, Part::ScrollDown);
+  s.Drag(up.x, up.y + 16, down.x, down.y - 8);
+  ClickRow(d, VisibleRows() - 1);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
+}
+
+TEST_F(FileDialogTest, MovedByARightDragAndStillWorkingWhereItStands) {
+  FrameHandle d = Open(dir.path() + "/*.C");
+  Rect before = FrameRect(d);
+  s.Drag(before.x1 + 100, before.y1 + 8, before.x1 + 60, before.y1 + 28, 1);
+  Rect after = FrameRect(d);
+  EXPECT_EQ(after.x1, before.x1 - 40);
+  EXPECT_EQ(after.y1, before.y1 + 20);
+  ClickRow(d, 3);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
+  ClickPart(d, Part::Ok);
+  EXPECT_EQ(completions, 1);
 }
 
 TEST_F(FileDialogTest, StrangeNamesAreShownSafelyAndAnsweredExactly) {
