@@ -366,6 +366,21 @@ TEST(Run, ReadButtonPressesCountsAndClears) {
   EXPECT_EQ(count, 1);
 }
 
+TEST(Run, APassPresentsOnlyWhenSomethingChanged) {
+  Session s;
+  s.MoveTo(300, 300);
+  const int presented = s.host().present_count();
+  RunEventPass();
+  RunEventPass();
+  EXPECT_EQ(s.host().present_count(), presented);
+  PlotPixel(5, 5, 4);  // on the desktop: no frame yet
+  RunEventPass();
+  EXPECT_EQ(s.host().present_count(), presented + 1);
+  EXPECT_EQ(s.machine().adapter().pixels()[5 * 640 + 5], 4);
+  s.MoveTo(310, 300);
+  EXPECT_EQ(s.host().present_count(), presented + 2);
+}
+
 TEST(Run, DetectVideoReportsTheAdapter) {
   Session vga;
   EXPECT_EQ(DetectVideo()[1], 5);
