@@ -5,9 +5,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -40,8 +42,10 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 }
 
 // Runs glyphin in `dir` with the given arguments, GLYPHIN_FONT set to `font` or unset.
+// file_size_limit, when not 0, caps the size of every file glyphin writes (RLIMIT_FSIZE), which
+// makes a write fail even for root.
 Outcome RunGlyphin(const fs::path& dir, const std::vector<std::string>& arguments,
-                   const std::optional<std::string>& font) {
+                   const std::optional<std::string>& font, rlim_t file_size_limit = 0) {
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::string(*e).rfind("GLYPHIN_FONT=", 0) != 0) environment.emplace_back(*e);
@@ -70,7 +74,20 @@ Outcome RunGlyphin(const fs::path& dir, const std::vector<std::string>& argument
 
   Outcome outcome;
   pid_t pid = 0;
+  // The child inherits the limit and the ignored SIGXFSZ, so an over-long write fails with EFBIG.
+  rlimit old_limit{};
+  getrlimit(RLIMIT_FSIZE, &old_limit);
+  void (*old_handler)(int) = SIG_DFL;
+  if (file_size_limit != 0) {
+    const rlimit limit{file_size_limit, old_limit.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  }
   const int spawned = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), env.data());
+  if (file_size_limit != 0) {
+    setrlimit(RLIMIT_FSIZE, &old_limit);
+    std::signal(SIGXFSZ, old_handler);
+  }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   EXPECT_EQ(spawned, 0) << "cannot start " << GLYPHIN_PROGRAM;
@@ -156,8 +173,10 @@ void ExpectLoaded(const PsfFile& before, const std::string& after, const std::ve
   ASSERT_EQ(after.size(), before.bytes.size());
   const size_t first = before.glyph_offset + 220 * static_cast<size_t>(before.glyph_bytes);
   const size_t end = first + 8 * static_cast<size_t>(before.glyph_bytes);
-  EXPECT_EQ(after.substr(0, first), before.bytes.substr(0, first));
-  EXPECT_EQ(after.substr(end), before.bytes.substr(end));
+  EXPECT_TRUE(after.substr(0, first) == before.bytes.substr(0, first))
+      << "the header or glyphs 0-219 changed";
+  EXPECT_TRUE(after.substr(end) == before.bytes.substr(end))
+      << "glyphs from 228 on or the Unicode table changed";
   const int row_bytes = (before.width + 7) / 8;
   for (int k = 0; k < 8; ++k) {
     for (int y = 0; y < before.height; ++y) {
@@ -233,7 +252,7 @@ TEST_F(GlyphinProgramTest, ExitCodes1To3WithTheirExactOutputAndTheFontUntouched)
     EXPECT_EQ(outcome.exit_code, c.exit_code) << label;
     EXPECT_EQ(outcome.out, c.out) << label;
   }
-  EXPECT_EQ(ReadFile(dir_ / "font.psf"), font.bytes);
+  EXPECT_TRUE(ReadFile(dir_ / "font.psf") == font.bytes) << "the font file changed";
 }
 
 struct FontCase {
@@ -350,10 +369,21 @@ TEST_F(GlyphinProgramTest, FontFileThatCannotTakeTheIconStaysAsItWas) {
     EXPECT_EQ(outcome.out, std::string("\nCan't load the icon into the font ") + c.file + ": " +
                                c.reason + ".\a\n");
     if (!c.bytes.empty()) {
-      EXPECT_EQ(ReadFile(dir_ / c.file), c.bytes) << c.file;
+      EXPECT_TRUE(ReadFile(dir_ / c.file) == c.bytes) << c.file << " changed";
     }
     EXPECT_EQ(DirectoryEntries(), entries) << c.file;
   }
+}
+
+TEST_F(GlyphinProgramTest, FontFileThatCannotBeReplacedStaysAsItWas) {
+  WriteFile(dir_ / "ROWS.C", WriterIconFile(IconRows()));
+  const PsfFile font = Psf2(8, 16, 512, "");
+  WriteFile(dir_ / "font.psf", font.bytes);
+  const Outcome outcome = RunGlyphin(dir_, {"ROWS.C"}, "font.psf", 4096);
+  EXPECT_EQ(outcome.exit_code, 4);
+  EXPECT_EQ(outcome.out, "\nCan't load the icon into the font font.psf: File too large.\a\n");
+  EXPECT_TRUE(ReadFile(dir_ / "font.psf") == font.bytes) << "the font file changed";
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"ROWS.C", "font.psf"}));
 }
 
 TEST_F(GlyphinProgramTest, WithoutConsoleOrFontFileItSaysWhatItNeeds) {
