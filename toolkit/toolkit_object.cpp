@@ -734,6 +734,7 @@ void Toolkit::DrawFill(int x1, int y1, int x2, int y2) {
     FillIn(*frame, r, colour);
     return;
   }
+  if (desktop_.empty()) return;  // before StartToolkit there is no desktop to draw on
   for (int y = r.y1; y <= r.y2; ++y) {
     std::fill(&desktop_[static_cast<size_t>(y) * screen_width_ + r.x1],
               &desktop_[static_cast<size_t>(y) * screen_width_ + r.x2] + 1, colour);

@@ -64,7 +64,13 @@ TEST(Session, AFailureInAHandlerReachesTheTest) {
 TEST(Session, WithoutStartingTheMachineStaysInTextMode) {
   Session s(platform::AdapterKind::Vga, Session::StartToolkit::No);
   EXPECT_EQ(s.machine().adapter().mode(), platform::VideoMode::Text);
+  // Drawing before the start finds no screen to draw on, and harms nothing.
+  SetFill(1, 4);
+  FillBox(0, 0, 639, 479);
+  DrawLine(0, 0, 639, 479, 4);
+  DrawText(10, 10, "early");
   StartToolkit();
+  EXPECT_NE(s.Pixel(1, 0), 4);
   EXPECT_EQ(s.machine().adapter().mode(), platform::VideoMode::Graphics);
 }
 
