@@ -29,6 +29,8 @@ std::string Refusal(const char* what, int error) {
       return "the console has no font of its own (a dummy console)";
     case EINVAL:
       return "the console is not in text mode, or does not take this font";
+    case ENOSPC:
+      return "the console's font is larger than 32 by 32 pixels or 512 glyphs";
     case EPERM:
     case EACCES:
       return "the console refused to " + std::string(what) + " (" + std::strerror(error) + ")";
