@@ -237,6 +237,20 @@ TEST_F(MenuTest, FrozenBarOpensNothing) {
   EXPECT_TRUE(AnyPopup());
 }
 
+TEST(MenuEdge, PullDownAtTheRightEdgeMovesLeftToStayOnTheScreen) {
+  testing_support::Session s;
+  MenuHandle wide = CreateMenu(BuiltInFont14());
+  AddMenuEntry(wide, "A rather long entry ~t~ext", 1, nullptr);
+  CreateMenuBar(0, 0, LastScreenX());
+  AddMenuBarTitle("~F~ill" + std::string(63, ' '), wide);
+  AddMenuBarTitle("~W~ide", wide);  // x 544-591; the pull-down is 230 pixels wide
+  s.Key(Key::Char, 'w', true);
+  const Frame* pull_down = CurrentToolkit().frames().back().get();
+  ASSERT_EQ(pull_down->layer, Layer::Popup);
+  EXPECT_EQ(pull_down->rect.x2, LastScreenX());
+  EXPECT_GT(pull_down->rect.x1, 0);
+}
+
 TEST_F(MenuTest, PullDownRestoresWhatItCoveredOnEverySwitch) {
   std::vector<uint8_t> before = Region(0, 0, 250, 150);
   s.Key(Key::Char, 'f', true);
