@@ -5,6 +5,8 @@
 #include "loader/glyphin.h"
 
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "icon/text_reader.h"
 #include "loader/icon_glyphs.h"
