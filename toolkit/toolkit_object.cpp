@@ -117,7 +117,11 @@ void Toolkit::Start() {
   screen_width_ = adapter.graphics_width();
   screen_height_ = adapter.graphics_height();
   draw_.region = Rect{0, 0, LastX(), LastY()};
-  if (keyboard_pointer_) machine_.set_mouse_enabled(false);
+  if (keyboard_pointer_) {
+    // The keys move the pointer from the middle of the screen, where it is easy to find.
+    machine_.set_mouse_enabled(false);
+    machine_.SetPointer(screen_width_ / 2, screen_height_ / 2, false);
+  }
   DrawDesktop();
   composed_.assign(static_cast<size_t>(screen_width_) * screen_height_, 0);
   started_ = true;

@@ -406,6 +406,13 @@ TEST(KeyboardPointer, NoMouseIsBlankedAndTheKeysDriveThePointer) {
   EXPECT_EQ(std::string(argv[1]), std::string(10, ' '));
   EXPECT_EQ(std::string(argv[2]), "file");
   EXPECT_FALSE(s.machine().mouse_enabled());
+  int px = 0, py = 0;
+  GetPointerPosition(px, py);
+  EXPECT_EQ(px, 320);
+  EXPECT_EQ(py, 240);
+  s.MoveTo(10, 10);  // the mouse is not used
+  GetPointerPosition(px, py);
+  EXPECT_EQ(px, 320);
   calls.clear();
   int x = 100, y = 100, w = 200, h = 100;
   FrameHandle f = CreateFrame(x, y, w, h);
@@ -413,7 +420,6 @@ TEST(KeyboardPointer, NoMouseIsBlankedAndTheKeysDriveThePointer) {
   MovePointer(100, 100);
   s.Key(platform::Key::Right);
   s.Key(platform::Key::Down, 0, false, false, true);
-  int px = 0, py = 0;
   GetPointerPosition(px, py);
   EXPECT_GT(px, 100);
   EXPECT_GT(py, 100 + (px - 100));  // Shift takes a bigger step
