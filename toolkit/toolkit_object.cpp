@@ -22,7 +22,6 @@ extern const BitmapFont kBuiltInFont14;
 
 namespace {
 
-constexpr uint8_t kTransparent = 0xFF;  // a frame pixel that shows what lies beneath
 constexpr uint8_t kBlack = 0, kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
 constexpr int kPointerStepPx = 4, kPointerBigStepPx = 20;
 
@@ -682,8 +681,8 @@ void Toolkit::FrameFaceIn(Frame& frame) {
   // free show what lies beneath.
   FillIn(frame, Rect{r.x2 - 1, r.y1 + 2, r.x2, r.y2}, kDarkGrey);
   FillIn(frame, Rect{r.x1 + 2, r.y2 - 1, r.x2, r.y2}, kDarkGrey);
-  FillIn(frame, Rect{r.x2 - 1, r.y1, r.x2, r.y1 + 1}, kTransparent);
-  FillIn(frame, Rect{r.x1, r.y2 - 1, r.x1 + 1, r.y2}, kTransparent);
+  FillIn(frame, Rect{r.x2 - 1, r.y1, r.x2, r.y1 + 1}, kSeeThrough);
+  FillIn(frame, Rect{r.x1, r.y2 - 1, r.x1 + 1, r.y2}, kSeeThrough);
 }
 
 // ---- Procedural drawing state ---------------------------------------------------------------
@@ -850,7 +849,7 @@ void Toolkit::Compose() {
           &f->pixels[static_cast<size_t>(y - f->rect.y1) * w + (r.x1 - f->rect.x1)];
       uint8_t* dst = &composed_[static_cast<size_t>(y) * screen_width_ + r.x1];
       for (int x = 0; x <= r.x2 - r.x1; ++x) {
-        if (src[x] != kTransparent) dst[x] = src[x];
+        if (src[x] != kSeeThrough) dst[x] = src[x];
       }
     }
   }

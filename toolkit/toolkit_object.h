@@ -40,6 +40,8 @@ enum class Layer {
 
 enum class ButtonLook { Raised, Pressed };
 
+inline constexpr uint8_t kSeeThrough = 0xFF;
+
 struct ClickArea {
   Frame* frame = nullptr;
   Rect rect;  // frame-relative, both corners included
@@ -59,7 +61,9 @@ struct Frame {
   Layer layer = Layer::Normal;
   bool movable = true;
   bool frozen = false;
-  std::vector<uint8_t> pixels;  // the backing bitmap, width() * height(), row by row
+  // The backing bitmap, width() * height(), row by row: palette indices, or kSeeThrough where
+  // the frame shows what lies beneath (the corners that a shadow leaves free).
+  std::vector<uint8_t> pixels;
   std::vector<std::unique_ptr<ClickArea>> areas;  // oldest first; the newest wins
   Window* window = nullptr;
   // EXTENSION POINT: called by CloseFrame (whoever calls it) just before the frame goes, so that
