@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <string>
@@ -45,6 +46,19 @@ extern "C" void OnTerminatingSignal(int) {
     const char byte = 's';
     [[maybe_unused]] ssize_t n = write(signal_pipe[1], &byte, 1);
   }
+}
+
+// Why no window opened, in words that point at the cure.
+std::string NoDisplayReason(const std::string& sdl_reason) {
+  const char* display = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if ((display == nullptr || *display == '\0') && (wayland == nullptr || *wayland == '\0')) {
+    return "no display (DISPLAY is not set)";
+  }
+  if (display != nullptr && *display != '\0') {
+    return "no X server answers at DISPLAY=" + std::string(display) + " (" + sdl_reason + ")";
+  }
+  return sdl_reason;
 }
 
 class SdlHost : public Host {
@@ -93,13 +107,34 @@ bool SdlHost::Open(const std::string& title, int width, int height, std::string&
   // Our own handlers take SIGINT and SIGTERM; SDL's would turn them into a quit event only
   // sometimes.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  // The window surface straight on the display's own framebuffer (XShm on X11). Left to
+  // itself SDL may put it on an OpenGL texture, which without a GPU runs on a software
+  // rasteriser: 100 MiB more and most of a core while the mouse moves.
+  if (std::getenv("SDL_FRAMEBUFFER_ACCELERATION") == nullptr) {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   // The first click on a window that has no focus yet still counts, as on a PC.
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  // Without a Wayland session, trying Wayland only prints libwayland's complaints.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  if (std::getenv("SDL_VIDEODRIVER") == nullptr && (wayland == nullptr || *wayland == '\0')) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
+  }
   if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-    error = SDL_GetError();
+    error = NoDisplayReason(SDL_GetError());
     return false;
   }
   sdl_started_ = true;
+  // Without a display SDL falls back to a driver that shows nothing; unless asked for by name
+  // (SDL_VIDEODRIVER=dummy for benchmarks), that is no window at all.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  const char* wanted = std::getenv("SDL_VIDEODRIVER");
+  if ((driver == "offscreen" || driver == "dummy") && (wanted == nullptr || driver != wanted)) {
+    error = NoDisplayReason("only the " + driver + " video driver is available");
+    SDL_Quit();
+    sdl_started_ = false;
+    return false;
+  }
   screen_w_ = width;
   screen_h_ = height;
   const int scale = PreferredScale(width, height);

@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # The SDL window host in a real X window: the picture arrives scaled by two and crisp, clicks
 # and keys reach the program at the right screen pixels, the program's pointer moves the host's
-# mouse, SIGINT (even when the shell left it ignored) and SIGTERM end it as an interrupt.
+# mouse, SIGINT (even when the shell left it ignored) and SIGTERM end it as an interrupt, and
+# without a display it says why and ends.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 e2e_require_window_host
 BIN=${E2E_BIN_DIR:-$(dirname "$0")}/window_host_smoke
+
+# Without a display the program says so and ends instead of running unseen.
+err=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 10 "$BIN" 2>&1 >/dev/null)
+status=$?
+[[ $status -eq 2 ]] || e2e_fail "without a display the program ended with $status"
+[[ $err == *"cannot open a window: no display (DISPLAY is not set). Set DISPLAY or run under Xvfb."* ]] ||
+  e2e_fail "without a display it said: $err"
 
 e2e_start_xvfb 1600x1200x24
 

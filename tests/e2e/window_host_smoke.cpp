@@ -1,6 +1,8 @@
 // A tiny program on the SDL window host for the real-window tests: it shows a known picture and
 // prints every input event it gets, one line each, so a script can check what reached it.
-//   window_host_smoke [graphics|text|ega] [--until-click]
+//   window_host_smoke [graphics|text|ega] [--until-click] [--pointer]
+// With --pointer (graphics) it draws a block pointer where the mouse is and presents after each
+// move, as a program with a software pointer does (for measuring the cost of mouse motion).
 // Lines: "ready W H", "move X Y", "down B X Y", "up B X Y", "key NAME CH alt ctrl shift",
 // "text T", "warped X Y" (typing "w" moves the pointer to 320, 200), "close", "interrupt". With
 // --until-click it ends (status 0) after the first left button release; otherwise it ends on a
@@ -81,15 +83,49 @@ void DrawText(platform::VideoAdapter& a) {
   a.WriteConsole("\xC4\xC4\xC4 lines \xC4\xC4\xC4 \xDB\xDB\xB0\xB1\xB2 Press a button.\r\n");
 }
 
+// A 12x12 block with a black outline, drawn over the plane; what it covered is kept.
+struct BlockPointer {
+  static constexpr int kSize = 12;
+  int x = -1, y = -1;
+  uint8_t under[kSize * kSize] = {};
+
+  void Hide(platform::VideoAdapter& a) {
+    if (x < 0) return;
+    ForEach(a, [&](uint8_t& p, int i) { p = under[i]; });
+    a.MarkChanged({x, y, x + kSize - 1, y + kSize - 1});
+    x = -1;
+  }
+  void Show(platform::VideoAdapter& a, int nx, int ny) {
+    x = nx;
+    y = ny;
+    ForEach(a, [&](uint8_t& p, int i) {
+      under[i] = p;
+      const int dx = i % kSize, dy = i / kSize;
+      p = (dx == 0 || dy == 0 || dx == kSize - 1 || dy == kSize - 1) ? 0 : 14;
+    });
+    a.MarkChanged({x, y, x + kSize - 1, y + kSize - 1});
+  }
+  template <typename F>
+  void ForEach(platform::VideoAdapter& a, F f) {
+    for (int i = 0; i < kSize * kSize; ++i) {
+      const int px = x + i % kSize, py = y + i / kSize;
+      if (px < a.graphics_width() && py < a.graphics_height()) {
+        f(a.pixels()[py * a.graphics_width() + px], i);
+      }
+    }
+  }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  bool text = false, until_click = false;
+  bool text = false, until_click = false, pointer = false;
   platform::AdapterKind kind = platform::AdapterKind::Vga;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "text") == 0) text = true;
     if (std::strcmp(argv[i], "ega") == 0) kind = platform::AdapterKind::Ega;
     if (std::strcmp(argv[i], "--until-click") == 0) until_click = true;
+    if (std::strcmp(argv[i], "--pointer") == 0) pointer = true;
   }
   auto machine = platform::OpenWindowMachine(kind, "KAV window host smoke");
   if (!machine) return 2;
@@ -104,6 +140,7 @@ int main(int argc, char** argv) {
   std::printf("ready %d %d\n", a.visible_width(), a.visible_height());
   std::fflush(stdout);
 
+  BlockPointer block;
   int last_x = -1, last_y = -1;
   uint8_t last_buttons = 0;
   while (true) {
@@ -112,6 +149,11 @@ int main(int argc, char** argv) {
       last_x = machine->pointer_x();
       last_y = machine->pointer_y();
       std::printf("move %d %d\n", last_x, last_y);
+      if (pointer && !text) {
+        block.Hide(a);
+        block.Show(a, last_x, last_y);
+        machine->Present();
+      }
     }
     const uint8_t buttons = machine->buttons();
     for (int b = 0; b < 2; ++b) {
