@@ -8,7 +8,7 @@
 
 int main(int argc, char** argv) {
   std::unique_ptr<platform::Machine> machine =
-      platform::OpenWindowMachine(platform::VideoAdapter::KindFromEnvironment());
+      platform::OpenWindowMachine(platform::VideoAdapter::KindFromEnvironment(), "KAV");
   if (!machine) return 1;
   toolkit::NewToolkit(toolkit::ExitBehaviour::EndProcess, std::cout);
   toolkit::SetCommandLine(argc, argv);

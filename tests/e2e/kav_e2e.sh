@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# kav in the real window under Xvfb, worked with xdotool as a user works it: the title screen
+# and a key, a few pixels drawn, File > Save as with a typed name (the file on disk checked byte
+# for byte), a tool button, Exit with the prompt answered "OK" (the file saved again), "BYE..."
+# and status 0, KAV.CFG written; then glyphin puts the saved icon into a PSF font file.
+source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
+e2e_require_window_host
+KAV=${KAV_BUILD_DIR:?}/editor/kav
+GLYPHIN=$KAV_BUILD_DIR/loader/glyphin
+FIXTURES=${KAV_SOURCE_DIR:?}/tests/fixtures/editor
+e2e_start_xvfb
+cd "$E2E_WORK" || e2e_fail "no work directory"
+
+# The colours of a screenshot, as a histogram: "has_colour FILE RRGGBB".
+has_colour() { convert "$1" -format %c histogram:info: | grep -qi "#$2"; }
+# The palette index a screen pixel shows, as RRGGBB, from a fresh screenshot.
+screen_colour() {
+  local shot=$E2E_WORK/probe.png wx wy left top
+  e2e_move_screen 600 400  # the pointer out of the way
+  sleep 0.2
+  e2e_screenshot "$shot"
+  read -r wx wy < <(e2e_screen_to_window "$1" "$2")
+  read -r left top < <(e2e_window_position)
+  local rgb
+  rgb=$(e2e_pixel "$shot" $((left + wx)) $((top + wy)))
+  echo "${rgb,,}"
+}
+cell() { echo $((110 + 10 * $1)) $((27 + 10 * $2)); }
+click_cell() {
+  local x y
+  read -r x y < <(cell "$1" "$2")
+  e2e_click_screen "$x" "$y"
+  sleep 0.1
+}
+wait_file() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    [[ -f $1 ]] && return 0
+    sleep 0.05
+  done
+  e2e_fail "no file $1"
+}
+
+e2e_start "$KAV"
+e2e_wait_window "KAV"
+
+# The title screen: text in light grey on black, no graphics yet.
+sleep 0.5
+e2e_screenshot "$E2E_WORK/title.png"
+has_colour "$E2E_WORK/title.png" aaaaaa || e2e_fail "no title text on the screen"
+has_colour "$E2E_WORK/title.png" 00aaaa && e2e_fail "the desktop shows before a key"
+e2e_key space
+sleep 0.5
+e2e_screenshot "$E2E_WORK/main.png"
+has_colour "$E2E_WORK/main.png" 00aaaa || e2e_fail "no cyan desktop after the key"
+
+# Draw: four single cells and a stroke along row 10 from column 2 to column 6.
+click_cell 0 0
+click_cell 7 3
+click_cell 8 4
+click_cell 15 31
+read -r x y < <(cell 2 10)
+e2e_move_screen "$x" "$y"
+e2e_press 1
+for ((x = 130; x <= 170; x += 2)); do
+  e2e_move_screen "$x" "$y"
+  sleep 0.01
+done
+e2e_release 1
+sleep 0.2
+[[ $(screen_colour 130 127) == 000000 ]] || e2e_fail "cell (2, 10) is not set"
+[[ $(screen_colour 180 127) == ffffff ]] || e2e_fail "cell (7, 10) is set"
+
+# File > Save as, a lower-case name, Enter.
+e2e_key alt+f
+sleep 0.2
+e2e_key v
+sleep 0.3
+e2e_type "e2eicon"
+e2e_key Return
+wait_file "$E2E_WORK/E2EICON.C"
+cmp -s "$E2E_WORK/E2EICON.C" "$FIXTURES/E2EICON.C" || {
+  diff <(cat -A "$E2E_WORK/E2EICON.C") <(cat -A "$FIXTURES/E2EICON.C") >&2
+  e2e_fail "E2EICON.C is not the icon drawn"
+}
+
+# Invert with its tool button, then Exit: the prompt, "OK" saves to E2EICON.C and ends.
+e2e_click_screen 307 235
+sleep 0.3
+[[ $(screen_colour 180 127) == 000000 ]] || e2e_fail "Invert did not reach the grid"
+e2e_key alt+f
+sleep 0.2
+e2e_key x
+sleep 0.3
+e2e_click_screen 120 135
+e2e_wait_exit 10
+[[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS"
+grep -q "^BYE\.\.\.$" "$E2E_APP_OUT" || e2e_fail "no BYE... on standard output"
+cmp -s "$E2E_WORK/E2EICON.C" "$FIXTURES/E2EICON_INVERTED.C" || e2e_fail "Exit's save is not the inverted icon"
+[[ $(cat "$E2E_WORK/KAV.CFG") == $'105 22 15 125 280 22 280 75 5 25\r' ]] ||
+  e2e_fail "KAV.CFG holds '$(cat -A "$E2E_WORK/KAV.CFG")'"
+
+# glyphin loads the file kav wrote into a PSF1 font of 8x16 glyphs: the left half lands in
+# glyphs 221-222, the right half in 225-226, everything else stays blank.
+[[ -x $GLYPHIN ]] || e2e_fail "no glyphin at $GLYPHIN (is it built?)"
+{
+  printf '\x36\x04\x00\x10'
+  head -c $((256 * 16)) /dev/zero
+} >"$E2E_WORK/font.psf"
+GLYPHIN_FONT=$E2E_WORK/font.psf "$GLYPHIN" E2EICON.C >"$E2E_WORK/glyphin.out" ||
+  e2e_fail "glyphin ended with $? ($(cat "$E2E_WORK/glyphin.out"))"
+glyph_bytes() { od -An -v -tx1 -j $((4 + $1 * 16)) -N "$2" "$E2E_WORK/font.psf" | tr -s ' \n' ' '; }
+left=$(glyph_bytes 221 32)
+right=$(glyph_bytes 225 32)
+want_left=" 7f ff ff fe ff ff ff ff ff ff c1 $(printf 'ff %.0s' {1..21})"
+want_right=" ff ff ff ff 7f $(printf 'ff %.0s' {1..26})fe "
+[[ $left == "$want_left" ]] || e2e_fail "left half in the font: $left"
+[[ $right == "$want_right" ]] || e2e_fail "right half in the font: $right"
+[[ $(glyph_bytes 220 16) == " $(printf '00 %.0s' {1..16})" ]] || e2e_fail "glyph 220 is not blank"
+echo "kav: title, drawing, Save as, tool button, Exit with the prompt, KAV.CFG; glyphin loads it"
