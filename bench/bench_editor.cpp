@@ -1,0 +1,116 @@
+// The editor's drawing costs: one paint step of the grid's mouse handler (a cell and the
+// preview), the full repaint of grid and preview, and each transform with its repaint; also one
+// whole event pass that paints a cell and presents the screen.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <sstream>
+
+#include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "icon/icon_bitmap.h"
+#include "platform/headless_host.h"
+#include "platform/machine.h"
+#include "toolkit/session.h"
+#include "toolkit/toolkit.h"
+
+namespace {
+
+// KAV's main screen on a headless VGA machine, without the title screen.
+class HeadlessKav {
+ public:
+  HeadlessKav() {
+    machine_ = platform::MakeHeadlessMachine(platform::AdapterKind::Vga, &host_);
+    toolkit::NewToolkit(toolkit::ExitBehaviour::Throw, out_);
+    editor::ResetEditorState();
+    editor::RunKavStep(editor::KavStep::WriteDesktopSettings);
+    editor::RunKavStep(editor::KavStep::StartToolkit);
+    editor::RunKavStep(editor::KavStep::InstallCriticalErrorHandler);
+    editor::RunKavStep(editor::KavStep::SetUpMainScreen);
+    toolkit::RunPassesUntilIdle();
+  }
+  ~HeadlessKav() { platform::SetCurrentMachine(nullptr); }
+
+  void Queue(platform::InputKind kind, int x, int y) {
+    platform::InputEvent e;
+    e.kind = kind;
+    e.x = x;
+    e.y = y;
+    host_->Queue(e);
+  }
+  platform::Machine& machine() { return *machine_; }
+
+ private:
+  platform::HeadlessHost* host_ = nullptr;
+  std::unique_ptr<platform::Machine> machine_;
+  std::ostringstream out_;
+};
+
+int CellX(int column) {
+  return editor::GridX + 10 * column + 5;
+}
+int CellY(int row) {
+  return editor::GridY + 10 * row + 5;
+}
+
+// The left button held over the grid; each step enters another cell, so each paints the cell,
+// the preview and the readout.
+void BM_GridMouseHandlerPaintStep(benchmark::State& state) {
+  HeadlessKav kav;
+  kav.Queue(platform::InputKind::ButtonDown, CellX(0), CellY(0));
+  kav.machine().Pump();
+  int step = 0;
+  for (auto _ : state) {
+    const int column = step % 16, row = (step / 16) % 32;
+    kav.machine().SetPointer(CellX(column), CellY(row), false);
+    editor::GridMouseHandler(editor::GridPanel, nullptr);
+    ++step;
+  }
+}
+BENCHMARK(BM_GridMouseHandlerPaintStep);
+
+// The same through the toolkit: one event pass with a pointer move while the button is held,
+// which paints and presents.
+void BM_EventPassPaintingACell(benchmark::State& state) {
+  HeadlessKav kav;
+  kav.Queue(platform::InputKind::ButtonDown, CellX(0), CellY(0));
+  toolkit::RunEventPass();
+  int step = 0;
+  for (auto _ : state) {
+    const int column = step % 16, row = (step / 16) % 32;
+    kav.Queue(platform::InputKind::PointerMove, CellX(column), CellY(row));
+    toolkit::RunEventPass();
+    ++step;
+  }
+}
+BENCHMARK(BM_EventPassPaintingACell);
+
+void BM_RepaintIcon(benchmark::State& state) {
+  HeadlessKav kav;
+  icon::Invert();
+  for (auto _ : state) editor::RepaintIcon();
+}
+BENCHMARK(BM_RepaintIcon);
+
+// Each tool: its transform and the full repaint that follows it.
+void BM_TransformWithRepaint(benchmark::State& state) {
+  static void (*const kTransforms[])() = {
+      icon::ShiftUp,         icon::ShiftDown,     icon::ShiftLeft, icon::ShiftRight,
+      icon::MirrorLeftRight, icon::FlipTopBottom, icon::Invert,    icon::Clear};
+  static const char* const kNames[] = {
+      "ShiftUp",         "ShiftDown",     "ShiftLeft", "ShiftRight",
+      "MirrorLeftRight", "FlipTopBottom", "Invert",    "Clear"};
+  HeadlessKav kav;
+  const int tool = static_cast<int>(state.range(0));
+  state.SetLabel(kNames[tool]);
+  for (auto _ : state) {
+    for (int row = 0; row < 32; row += 3) icon::SetPixel(static_cast<int16_t>(row % 16), row);
+    kTransforms[tool]();
+    editor::RepaintIcon();
+  }
+}
+BENCHMARK(BM_TransformWithRepaint)->DenseRange(0, 7);
+
+}  // namespace
+
+BENCHMARK_MAIN();
