@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "toolkit/session.h"
@@ -69,6 +70,16 @@ struct Session::Runner {
 
   // The toolkit's nested wait, on the helper: hand the turn to the test until there is input.
   void NestedWait() {
+    if (std::this_thread::get_id() != helper.get_id()) {
+      // Called straight from the test (a handler run by hand): nothing can hand input over, so
+      // say so instead of waiting for ever.
+      if (session->host_->QueueEmpty()) {
+        throw std::logic_error(
+            "a routine that follows the mouse waits for input, but it runs outside the session's "
+            "passes: queue the input into host() first, or give it through the session");
+      }
+      return;
+    }
     std::unique_lock<std::mutex> lock(mutex);
     parked = true;
     GiveTurnBack(lock);

@@ -61,6 +61,22 @@ TEST(Session, AFailureInAHandlerReachesTheTest) {
   EXPECT_EQ(px, 10);
 }
 
+TEST(Session, AButtonHandlerCalledByHandFailsClearlyInsteadOfWaiting) {
+  Session s;
+  s.MoveTo(140, 140);
+  s.Press();  // held, over nothing yet
+  int x = 100, y = 100, w = 200, h = 100;
+  FrameHandle f = CreateFrame(x, y, w, h);
+  AreaHandle ok = AddTextButton(f, 20, 30, 70, 50, 7, 5, "OK", Tracking);
+  EXPECT_THROW(TrackButtonPress(f, ok), std::logic_error);
+  platform::InputEvent up;
+  up.kind = platform::InputKind::ButtonUp;
+  up.x = 140;
+  up.y = 140;
+  s.host().Queue(up);
+  EXPECT_EQ(TrackButtonPress(f, ok), 1);  // with the release queued it follows to the end
+}
+
 TEST(Session, WithoutStartingTheMachineStaysInTextMode) {
   Session s(platform::AdapterKind::Vga, Session::StartToolkit::No);
   EXPECT_EQ(s.machine().adapter().mode(), platform::VideoMode::Text);
