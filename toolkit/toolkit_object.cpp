@@ -158,14 +158,17 @@ int Toolkit::Exit() {
 
 // ---- The event pass -------------------------------------------------------------------------
 
-void Toolkit::CheckInterrupts() {
+void Toolkit::CheckInterrupts(bool nested) {
   if (machine_.TakeInterrupt()) Exit();
-  if (machine_.TakeCloseRequest()) {
-    if (close_handler_) {
-      close_handler_(nullptr, nullptr);
-    } else {
-      Exit();
-    }
+  if (machine_.TakeCloseRequest()) close_pending_ = true;
+  // The close handler (the editor's Exit command) may open boxes: it waits for a full pass, not
+  // the middle of a button press.
+  if (!close_pending_ || nested) return;
+  close_pending_ = false;
+  if (close_handler_) {
+    close_handler_(nullptr, nullptr);
+  } else {
+    Exit();
   }
 }
 
@@ -186,13 +189,14 @@ bool Toolkit::RunPassReportingInput() {
     took = true;
   }
   took |= machine_.Pump();
-  CheckInterrupts();
+  CheckInterrupts(false);
   while (machine_.KeyWaiting()) {
     took = true;
     HandleKey(machine_.ReadKey());
   }
   DispatchMouse();
   previous_buttons_ = Buttons();
+  if (close_pending_) CheckInterrupts(false);  // a close that came during a press
   Present();
   return took;
 }
@@ -318,7 +322,7 @@ void Toolkit::NestedWait() {
     }
     machine_.Pump();
   }
-  CheckInterrupts();
+  CheckInterrupts(true);
   // Keys wait for the next full pass, except the ones that end the program or, under /NOMOUSE,
   // drive the pointer.
   std::vector<platform::KeyPress> kept;

@@ -226,7 +226,8 @@ class Toolkit {
 
   // -- Nested passes, for routines that follow the mouse themselves (TrackButtonPress, drags,
   // the dialog's scroll bar): waits for input (the test session supplies it), applies it and
-  // handles the pass's interrupts (Ctrl-C, Ctrl-Break, close) but runs no click areas.
+  // ends the program on Ctrl-C, Ctrl-Break and interrupts, but runs no click areas and leaves a
+  // window close for the next full pass.
   // Keys that arrive meanwhile stay queued for the next full pass.
   void NestedWait();
   void SetNestedWaitHook(std::function<void()> hook) { nested_wait_hook_ = std::move(hook); }
@@ -278,7 +279,7 @@ class Toolkit {
     Rect clip;
   };
 
-  void CheckInterrupts();
+  void CheckInterrupts(bool nested);
   void HandleKey(const platform::KeyPress& key);
   bool KeyboardPointerKey(const platform::KeyPress& key);
   void DispatchMouse();
@@ -324,6 +325,7 @@ class Toolkit {
 
   bool stroked_font_found_ = false;
   Handler close_handler_ = nullptr;
+  bool close_pending_ = false;
   std::function<void()> nested_wait_hook_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> extensions_;
 };

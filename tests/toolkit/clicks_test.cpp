@@ -397,6 +397,22 @@ TEST(Ending, TheWindowsCloseButtonRunsTheCloseHandler) {
   EXPECT_EQ(close_calls, 1);
 }
 
+TEST(Ending, ACloseDuringAPressWaitsForTheNextFullPass) {
+  Session s;
+  close_calls = 0;
+  SetCloseHandler(CloseHandler);
+  int x = 100, y = 100, w = 200, h = 100;
+  FrameHandle f = CreateFrame(x, y, w, h);
+  AddTextButton(f, 20, 30, 70, 50, 7, 5, "OK", Tracking);
+  s.MoveTo(140, 140);
+  s.Press();
+  s.CloseWindow();
+  EXPECT_TRUE(s.waiting_in_routine());
+  EXPECT_EQ(close_calls, 0);
+  s.Release();
+  EXPECT_EQ(close_calls, 1);
+}
+
 TEST(KeyboardPointer, NoMouseIsBlankedAndTheKeysDriveThePointer) {
   char prog[] = "kav", first[] = "x/nomouseY", other[] = "file";
   char* argv[] = {prog, first, other, nullptr};
