@@ -2,7 +2,8 @@
 # kav in the real window under Xvfb, worked with xdotool as a user works it: the title screen
 # and a key, a few pixels drawn, File > Save as with a typed name (the file on disk checked byte
 # for byte), a tool button, Exit with the prompt answered "OK" (the file saved again), "BYE..."
-# and status 0, KAV.CFG written; then glyphin puts the saved icon into a PSF font file.
+# and status 0, KAV.CFG written; then glyphin puts the saved icon into a PSF font file; and
+# SIGINT ends a second run at once, writing nothing.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 e2e_require_window_host
 KAV=${KAV_BUILD_DIR:?}/editor/kav
@@ -117,4 +118,18 @@ want_right=" ff ff ff ff 7f $(printf 'ff %.0s' {1..26})fe "
 [[ $left == "$want_left" ]] || e2e_fail "left half in the font: $left"
 [[ $right == "$want_right" ]] || e2e_fail "right half in the font: $right"
 [[ $(glyph_bytes 220 16) == " $(printf '00 %.0s' {1..16})" ]] || e2e_fail "glyph 220 is not blank"
+# SIGINT acts as Ctrl-Break: unsaved work or not, the run ends at once and writes nothing.
+mkdir -p "$E2E_WORK/again" && cd "$E2E_WORK/again" || e2e_fail "no second directory"
+e2e_start "$KAV"
+e2e_wait_window "KAV"
+sleep 0.3
+e2e_key space
+sleep 0.5
+click_cell 5 5
+e2e_signal INT
+e2e_wait_exit 10
+[[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after SIGINT"
+grep -q "^BYE\.\.\.$" "$E2E_APP_OUT" || e2e_fail "no BYE... after SIGINT"
+[[ ! -e KAV.CFG ]] || e2e_fail "SIGINT wrote KAV.CFG"
+
 echo "kav: title, drawing, Save as, tool button, Exit with the prompt, KAV.CFG; glyphin loads it"

@@ -122,11 +122,11 @@ class FileFlowTest : public KavTest, public ::testing::WithParamInterface<Flow> 
   }
   void PromptOk() {
     ASSERT_TRUE(ShowsText("Save current work?", 0));
-    s().Click(120, 135);
+    KavTest::PromptOk();
   }
   void PromptCancel() {
     ASSERT_TRUE(ShowsText("Save current work?", 0));
-    s().Click(230, 130);
+    KavTest::PromptCancel();
   }
   // The current file becomes such a link, so that replacing it fails.
   void BreakCurrentFile(const char* name) {
@@ -724,6 +724,28 @@ TEST_F(KavTest, ExitWritesThePositionsOfTheMoment) {
   EXPECT_EQ(ToolCorner().x1, 300);
   EXPECT_EQ(ToolCorner().y1, 155);
   EXPECT_EQ(toolkit::WindowRect(editor::LogoPanel).y1, 395);
+}
+
+TEST_F(KavTest, PathsOfAnyLengthWork) {
+  // A start-up directory far longer than DOS's 80 bytes.
+  fs::path deep = dir_;
+  for (int level = 0; level < 4; ++level) deep /= std::string(60, char('a' + level));
+  fs::create_directories(deep);
+  fs::current_path(deep);
+  StartKav();
+  EXPECT_EQ(editor::StartUpDirectory, deep.string());
+  ClickCell(1, 2);
+  ChooseFile('v');
+  ConfirmDialog("deepicon");
+  EXPECT_TRUE(fs::is_regular_file(deep / "DEEPICON.C"));
+  EXPECT_EQ(editor::CurrentFilePath, (deep / "DEEPICON.C").string());
+  EXPECT_TRUE(NameShown("DEEPICON"));
+  ClickTool(7);  // Clear, then load it back
+  ChooseFile('l');
+  PromptCancel();
+  ConfirmDialog("DEEPICON");
+  EXPECT_TRUE(icon::GetPixel(1, 2));
+  EXPECT_TRUE(ScreenShowsIcon());
 }
 
 TEST_F(KavTest, FileDialogOpensOnTheStartUpDirectoryWithTheMask) {

@@ -63,6 +63,9 @@ class KavTest : public ::testing::Test {
 
   // Name field, then OK; or the dialog's CANCEL by Esc.
   void ConfirmDialog(const std::string& name);
+  // The "Save current work?" prompt's buttons.
+  void PromptOk() { s().Click(120, 135); }
+  void PromptCancel() { s().Click(230, 130); }
   void CancelDialog();
 
   std::filesystem::path dir_;
