@@ -5,6 +5,8 @@
 //                                  glyph and the Unicode map as in FILE
 //   vt_check unchanged TTY FILE    the font and the Unicode map are exactly as in FILE
 //   vt_check screen VCSA           the top left of the screen shows codes 220-227 as the 2x4 block
+//   vt_check set-font TTY W H      loads a font of 512 glyphs W pixels wide and H high, a distinct
+//                                  pattern in every glyph (for consoles that take wide fonts)
 // The expected glyphs are worked out here from the placement rule, independently of glyphin.
 // Exit code 0 when the check holds; otherwise it says why on standard error.
 #include <fcntl.h>
@@ -16,6 +18,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -199,6 +202,40 @@ bool CheckScreen(const char* vcsa) {
   return true;
 }
 
+bool SetFont(const char* tty, unsigned width, unsigned height) {
+  if (width == 0 || width > 32 || height == 0 || height > 32) return Fail("no such font size");
+  ConsoleFont font;
+  font.width = width;
+  font.height = height;
+  font.count = 512;
+  font.data.assign(static_cast<size_t>(font.count) * font.GlyphBytes(), 0);
+  // Only the pixels inside the width are set, so the font reads back exactly as it was set.
+  const unsigned last_byte_mask = 0xffu << ((8 - width % 8) % 8) & 0xffu;
+  for (unsigned g = 0; g < font.count; ++g) {
+    for (unsigned y = 0; y < height; ++y) {
+      for (unsigned b = 0; b < font.RowBytes(); ++b) {
+        unsigned value = (g * 31 + y * 7 + b * 101 + 1) & 0xffu;
+        if (b == font.RowBytes() - 1) value &= last_byte_mask;
+        font.data[g * font.GlyphBytes() + y * font.RowBytes() + b] =
+            static_cast<unsigned char>(value);
+      }
+    }
+  }
+  const int fd = ::open(tty, O_RDONLY | O_NOCTTY);
+  if (fd < 0) return Fail(std::string("cannot open ") + tty + ": " + std::strerror(errno));
+  console_font_op op{};
+  op.op = KD_FONT_OP_SET;
+  op.width = width;
+  op.height = height;
+  op.charcount = font.count;
+  op.data = font.data.data();
+  const int rc = ::ioctl(fd, KDFONTOP, &op);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0) return Fail(std::string("KDFONTOP SET: ") + std::strerror(error));
+  return true;
+}
+
 bool MakeIcon(const char* file) {
   std::ofstream out(file, std::ios::binary);
   out << "/* the icon of the emulated-VT test */\r\n#include <TCXLico.h>\r\n\r\n"
@@ -233,8 +270,11 @@ int main(int argc, char** argv) {
     ok = CheckUnchanged(argv[2], argv[3]);
   } else if (command == "screen" && argc == 3) {
     ok = CheckScreen(argv[2]);
+  } else if (command == "set-font" && argc == 5) {
+    ok = SetFont(argv[2], static_cast<unsigned>(std::atoi(argv[3])),
+                 static_cast<unsigned>(std::atoi(argv[4])));
   } else {
-    std::fprintf(stderr, "usage: vt_check make-icon|save|loaded|unchanged|screen ...\n");
+    std::fprintf(stderr, "usage: vt_check make-icon|save|loaded|unchanged|screen|set-font ...\n");
     return 2;
   }
   return ok ? 0 : 1;
