@@ -7,8 +7,8 @@
 namespace platform {
 
 enum class InputKind : uint8_t {
-  PointerMove,     // x, y in screen pixels (already clamped to the screen)
-  ButtonDown,      // button 0 left, 1 right; x, y where it happened
+  PointerMove,  // x, y in screen pixels (already clamped to the screen)
+  ButtonDown,   // button 0 left, 1 right; x, y where it happened
   ButtonUp,
   Key,             // key, with ch for Key::Char, and the modifier flags
   Text,            // text typed (UTF-8), for fields that take text
@@ -18,7 +18,10 @@ enum class InputKind : uint8_t {
 
 enum class Key : uint8_t {
   None,
-  Char,  // a printable character or a letter, in ch (with alt/ctrl flags for Alt+F, Ctrl+C)
+  // A letter or printable character in ch, lower-case, with the alt or ctrl flag (Alt+F,
+  // Ctrl+C). Printable characters typed without Alt or Ctrl arrive as InputKind::Text instead,
+  // once each; a space arrives only as Key::Space.
+  Char,
   Escape,
   Enter,
   Backspace,

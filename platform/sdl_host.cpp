@@ -99,7 +99,6 @@ class SdlHost : public Host {
   std::vector<uint32_t> row_;    // one scaled row, for surfaces of another pixel format
   int screen_w_ = 0, screen_h_ = 0;
   bool need_full_redraw_ = true;
-  bool fullscreen_ = false;
   bool close_seen_ = false;
 };
 
@@ -166,7 +165,7 @@ int SdlHost::PreferredScale(int width, int height) const {
 // the user made it full screen.
 void SdlHost::FitWindowToScreen(int width, int height, int scale) {
   SDL_SetWindowMinimumSize(window_, width, height);
-  if (fullscreen_) return;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
     while (scale > 1 && (scale * width > usable.w || scale * height > usable.h)) --scale;
@@ -389,8 +388,8 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
 
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
     if (key.repeat) return;
-    fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     need_full_redraw_ = true;
     Redraw(PixelRect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
     return;

@@ -47,6 +47,7 @@ for name in escape enter backspace tab left up space; do
   grep -q "^key $name " "$E2E_APP_OUT" || e2e_fail "key $name did not arrive"
 done
 grep -q "^text  *$" "$E2E_APP_OUT" && e2e_fail "a space arrived as text too"
+grep -Eq "^text [fc]$" "$E2E_APP_OUT" && e2e_fail "Alt+F or Ctrl+C arrived as text too"
 
 # The program moves the pointer: the host mouse goes to the middle of screen pixel (320, 200).
 e2e_type "w"
