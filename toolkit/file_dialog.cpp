@@ -83,7 +83,8 @@ PatternParts SplitPatternPath(const std::string& pattern_path) {
     directory = pattern.substr(0, slash + 1);
     parts.mask = pattern.substr(slash + 1);
   }
-  if (parts.mask.empty()) parts.mask = "*";
+  // push_back, not assigning a literal, which trips a false -Wrestrict in g++ 12 Release builds
+  if (parts.mask.empty()) parts.mask.push_back('*');
   fs::path dir(directory);
   if (dir.is_relative()) dir = fs::path(platform::CurrentDirectory()) / dir;
   parts.directory = Normalised(dir);
