@@ -103,10 +103,12 @@ e2e_wait_output "^up 0 700 390$"
 e2e_wait_exit
 [[ $E2E_APP_STATUS -eq 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after the click"
 
-# SIGTERM ends it the same way.
-e2e_start "$BIN"
-e2e_wait_output "^ready"
+# EGA graphics is 640x350: the window is twice that. SIGTERM ends it like SIGINT.
+e2e_start "$BIN" ega
+e2e_wait_output "^ready 640 350$"
 e2e_wait_window "KAV window host smoke"
+read -r ww wh < <(e2e_window_size)
+[[ "$ww $wh" == "1280 700" ]] || e2e_fail "EGA window is ${ww}x${wh}, expected 1280x700"
 e2e_signal TERM
 e2e_wait_output "^interrupt$"
 e2e_wait_exit
