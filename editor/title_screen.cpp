@@ -118,9 +118,15 @@ TitleEnd ShowTitleScreen() {
     machine.WaitForInput(250);
     machine.Present();
   }
-  // The key only ends the wait; it must not reach the main screen.
-  while (machine.KeyWaiting()) machine.ReadKey();
-  return TitleEnd::KeyWaiting;
+  // The key only ends the wait; it must not reach the main screen. Ctrl+C and Ctrl+Break
+  // end the run, as DOS ends a program that checks the keyboard.
+  bool interrupted = false;
+  while (machine.KeyWaiting()) {
+    const platform::KeyPress key = machine.ReadKey();
+    if (key.key == platform::Key::Break || (key.ctrl && (key.ch == 'c' || key.ch == 'C')))
+      interrupted = true;
+  }
+  return interrupted ? TitleEnd::Interrupted : TitleEnd::KeyWaiting;
 }
 
 }  // namespace editor

@@ -94,13 +94,26 @@ TEST_F(KavTest, TitleLinesFitTheScreenAndEndAsOnAConsole) {
   EXPECT_EQ(right[0] & 0x80, 0x80);
 }
 
-TEST_F(KavTest, InterruptOnTheTitleScreenEndsTheWait) {
+TEST_F(KavTest, InterruptOrCtrlCOnTheTitleScreenEndsTheRun) {
   session_ = std::make_unique<testing_support::Session>(AdapterKind::Vga,
                                                         testing_support::Session::StartToolkit::No);
   platform::InputEvent interrupt;
   interrupt.kind = platform::InputKind::Interrupt;
   s().host().Queue(interrupt);
   EXPECT_EQ(editor::ShowTitleScreen(), editor::TitleEnd::Interrupted);
+
+  for (platform::Key key : {platform::Key::Break, platform::Key::Char}) {
+    session_.reset();  // one session at a time: the old one's end drops the current machine
+    session_ = std::make_unique<testing_support::Session>(
+        AdapterKind::Vga, testing_support::Session::StartToolkit::No);
+    platform::InputEvent ctrl;
+    ctrl.kind = platform::InputKind::Key;
+    ctrl.key = key;
+    ctrl.ch = key == platform::Key::Char ? 'c' : 0;
+    ctrl.ctrl = true;
+    s().host().Queue(ctrl);
+    EXPECT_EQ(editor::ShowTitleScreen(), editor::TitleEnd::Interrupted);
+  }
 }
 
 struct Placement {
