@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -127,6 +128,12 @@ AdapterKind VideoAdapter::KindFromEnvironment() {
   if (name == "hercules") return AdapterKind::Hercules;
   if (name == "mda") return AdapterKind::Mda;
   if (name == "none") return AdapterKind::None;
+  if (!name.empty() && name != "vga") {
+    std::fprintf(stderr,
+                 "kav: KAV_VIDEO=%s is not an adapter kind (vga, ega, cga, mcga, hercules, mda, "
+                 "none); using VGA\n",
+                 value);
+  }
   return AdapterKind::Vga;
 }
 

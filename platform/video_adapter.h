@@ -48,7 +48,8 @@ class VideoAdapter {
   static constexpr uint16_t kBiosCharHeight = 0x85;    // 0040:0085
 
   explicit VideoAdapter(AdapterKind kind);
-  // VGA unless KAV_VIDEO says otherwise ("ega", "vga", "cga", "mcga", "hercules", "mda", "none").
+  // VGA unless KAV_VIDEO says otherwise ("ega", "vga", "cga", "mcga", "hercules", "mda", "none",
+  // in any letter case); any other value is named on standard error and gives VGA.
   static AdapterKind KindFromEnvironment();
 
   AdapterKind kind() const;
