@@ -177,6 +177,13 @@ e2e_click_screen() {
 e2e_key() { xdotool key --window "$E2E_WINDOW" --clearmodifiers "$@"; }
 e2e_type() { xdotool type --window "$E2E_WINDOW" --delay 30 "$1"; }
 
+# The window's close button, as a window manager would press it (Xvfb has none).
+e2e_close_window() {
+  local tool=${E2E_BIN_DIR:-$(dirname "${BASH_SOURCE[0]}")}/x11_close_request
+  [[ -x $tool ]] || e2e_skip "x11_close_request is not built (no X11 headers)"
+  "$tool" "$E2E_WINDOW" || e2e_fail "could not ask the window to close"
+}
+
 # A screenshot of the whole display. Usage: e2e_screenshot FILE.png
 e2e_screenshot() { import -window root "$1" || e2e_fail "screenshot $1 failed"; }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The SDL window host in a real X window: the picture arrives scaled by two and crisp, clicks
 # and keys reach the program at the right screen pixels, the program's pointer moves the host's
-# mouse, SIGINT (even when the shell left it ignored) and SIGTERM end it as an interrupt, and
+# mouse, the close button arrives as a close request, SIGINT (even when the shell left it ignored)
+# and SIGTERM as an interrupt, and
 # without a display it says why and ends.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 e2e_require_window_host
@@ -102,6 +103,15 @@ E2E_SCREEN_W=720 E2E_SCREEN_H=400 e2e_click_screen 700 390
 e2e_wait_output "^up 0 700 390$"
 e2e_wait_exit
 [[ $E2E_APP_STATUS -eq 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after the click"
+
+# The window's close button reaches the program as a close request.
+e2e_start "$BIN"
+e2e_wait_output "^ready"
+e2e_wait_window "KAV window host smoke"
+e2e_close_window
+e2e_wait_output "^close$"
+e2e_wait_exit
+[[ $E2E_APP_STATUS -eq 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after the close request"
 
 # EGA graphics is 640x350: the window is twice that. SIGTERM ends it like SIGINT.
 e2e_start "$BIN" ega
