@@ -248,6 +248,7 @@ int LoadCompletion(FrameHandle dialog, AreaHandle) {
   CurrentFilePath = path;
   ShowFileName(path);
   toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
+  toolkit::ShowPointer();
   RepaintIcon();
   return 0;
 }

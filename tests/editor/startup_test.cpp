@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iostream>
+#include <sstream>
 
 #include "icon/icon_bitmap.h"
 #include "platform/video_adapter.h"
@@ -196,9 +198,15 @@ TEST_F(KavTest, KavCfgThatIsADirectoryLeavesTheDefaults) {
   std::filesystem::create_directory(dir_ / "KAV.CFG");
   StartKav();
   EXPECT_EQ(toolkit::FrameRect(editor::GridPanel).x1, 105);
-  // Exit cannot write it either, and still ends.
+  // Exit cannot write it either: it says why on standard error and still ends.
+  std::ostringstream errors;
+  std::streambuf* const old_errors = std::cerr.rdbuf(errors.rdbuf());
   ChooseFile('x');
+  std::cerr.rdbuf(old_errors);
   EXPECT_TRUE(s().ended());
+  const std::string said = errors.str();
+  EXPECT_NE(said.find("KAV.CFG not written"), std::string::npos) << said;
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << "one line";
   EXPECT_TRUE(std::filesystem::is_directory(dir_ / "KAV.CFG"));
 }
 
