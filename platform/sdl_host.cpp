@@ -128,7 +128,8 @@ bool SdlHost::Open(const std::string& title, int width, int height, std::string&
   // (SDL_VIDEODRIVER=dummy for benchmarks), that is no window at all.
   const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
   const char* wanted = std::getenv("SDL_VIDEODRIVER");
-  if ((driver == "offscreen" || driver == "dummy") && (wanted == nullptr || driver != wanted)) {
+  if ((driver == "offscreen" || driver == "dummy") &&
+      (wanted == nullptr || SDL_strcasecmp(driver.c_str(), wanted) != 0)) {
     error = NoDisplayReason("only the " + driver + " video driver is available");
     SDL_Quit();
     sdl_started_ = false;
