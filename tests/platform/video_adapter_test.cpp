@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -281,6 +282,50 @@ TEST(VideoAdapterTest, ConsoleWriteMarksItsCell) {
   EXPECT_EQ(r.x2, 26);
   EXPECT_EQ(r.y1, 16);
   EXPECT_EQ(r.y2, 31);
+}
+
+TEST(VideoAdapterTest, BuiltInFontsHaveLettersAndJoiningBoxLines) {
+  for (AdapterKind kind : {AdapterKind::Vga, AdapterKind::Ega, AdapterKind::Cga}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    VideoAdapter a(kind);
+    const int h = a.char_height();
+    for (const char* c = "AZaz09?"; *c; ++c) {
+      const uint8_t* g = a.glyph(static_cast<uint8_t>(*c));
+      int lit = 0;
+      for (int y = 0; y < h; ++y) lit += g[y] != 0;
+      EXPECT_GT(lit, 2) << *c;
+    }
+    // Horizontal lines run the whole cell (so the ninth dot continues them); the double line
+    // has two; the vertical bar stands in one column on every scan line.
+    int full_rows_single = 0, full_rows_double = 0;
+    for (int y = 0; y < h; ++y) {
+      full_rows_single += a.glyph(0xC4)[y] == 0xFF;
+      full_rows_double += a.glyph(0xCD)[y] == 0xFF;
+      EXPECT_EQ(a.glyph(0xB3)[y], a.glyph(0xB3)[0]) << y;
+      EXPECT_EQ(a.glyph(0xBA)[y], a.glyph(0xBA)[0]) << y;
+    }
+    EXPECT_EQ(full_rows_single, 1);
+    EXPECT_EQ(full_rows_double, 2);
+    EXPECT_NE(a.glyph(0xB3)[0], 0);
+    EXPECT_NE(a.glyph(0xBA)[0], a.glyph(0xB3)[0]);
+  }
+}
+
+TEST(VideoAdapterTest, RenderRectTouchesOnlyItsRectangle) {
+  VideoAdapter a(AdapterKind::Vga);
+  a.SetMode(VideoMode::Graphics);
+  std::fill(a.pixels(), a.pixels() + 640 * 480, uint8_t{15});
+  std::vector<uint32_t> rgb(640 * 480, 0x123456);
+  a.RenderRect({10, 20, 12, 21}, rgb.data(), 640);
+  EXPECT_EQ(rgb[20 * 640 + 10], 0xFFFFFFu);
+  EXPECT_EQ(rgb[21 * 640 + 12], 0xFFFFFFu);
+  EXPECT_EQ(rgb[20 * 640 + 9], 0x123456u);
+  EXPECT_EQ(rgb[20 * 640 + 13], 0x123456u);
+  EXPECT_EQ(rgb[19 * 640 + 10], 0x123456u);
+  EXPECT_EQ(rgb[22 * 640 + 10], 0x123456u);
+  // A rectangle reaching past the screen is clipped, not written beyond it.
+  a.RenderRect({630, 470, 900, 900}, rgb.data(), 640);
+  EXPECT_EQ(rgb[479 * 640 + 639], 0xFFFFFFu);
 }
 
 TEST(VideoAdapterTest, GraphicsIsRefusedWhereNotServed) {
