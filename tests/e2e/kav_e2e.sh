@@ -3,7 +3,7 @@
 # and a key, a few pixels drawn, File > Save as with a typed name (the file on disk checked byte
 # for byte), a tool button, Exit with the prompt answered "OK" (the file saved again), "BYE..."
 # and status 0, KAV.CFG written; then glyphin puts the saved icon into a PSF font file; and
-# SIGINT ends a second run at once, writing nothing.
+# SIGINT ends a second run at once, writing nothing; closing the window asks about unsaved work.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 e2e_require_window_host
 KAV=${KAV_BUILD_DIR:?}/editor/kav
@@ -131,5 +131,26 @@ e2e_wait_exit 10
 [[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after SIGINT"
 grep -q "^BYE\.\.\.$" "$E2E_APP_OUT" || e2e_fail "no BYE... after SIGINT"
 [[ ! -e KAV.CFG ]] || e2e_fail "SIGINT wrote KAV.CFG"
+
+# Closing the window is File, Exit: with unsaved work the prompt comes up; CANCEL then ends.
+if [[ -x ${E2E_BIN_DIR:-}/x11_close_request ]]; then
+  mkdir -p "$E2E_WORK/closed" && cd "$E2E_WORK/closed" || e2e_fail "no third directory"
+  e2e_start "$KAV"
+  e2e_wait_window "KAV"
+  sleep 0.3
+  e2e_key space
+  sleep 0.5
+  click_cell 6 6
+  e2e_close_window
+  sleep 0.5
+  kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "closing the window threw the work away"
+  [[ -f KAV.CFG ]] || e2e_fail "closing the window did not write KAV.CFG"
+  e2e_click_screen 230 130
+  e2e_wait_exit 10
+  [[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after CANCEL"
+  grep -q "^BYE\.\.\.$" "$E2E_APP_OUT" || e2e_fail "no BYE... after closing the window"
+else
+  e2e_log "x11_close_request not built: the window's close button is not tried"
+fi
 
 echo "kav: title, drawing, Save as, tool button, Exit with the prompt, KAV.CFG; glyphin loads it"
