@@ -16,7 +16,8 @@ class Host {
   virtual void Present(VideoAdapter& adapter) = 0;
   // Takes the next waiting input event, if any, without blocking.
   virtual bool PollInput(InputEvent& event) = 0;
-  // Blocks until input may be waiting or timeout_ms passed (-1: no limit). Headless: returns at once.
+  // Blocks until input may be waiting or timeout_ms passed (-1: no limit); a window close or a
+  // SIGINT/SIGTERM wakes it too. Headless: returns at once.
   virtual void WaitForInput(int timeout_ms) = 0;
   // Moves the host's mouse with the program's pointer.
   virtual void WarpPointer(int x, int y) = 0;
