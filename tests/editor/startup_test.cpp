@@ -35,6 +35,11 @@ struct TitleCase {
   int rows_minus_one;  // -1: the adapter's own value stays
 };
 
+std::string DisplayName(const ::testing::TestParamInfo<TitleCase>& info) {
+  static const char* const kNames[] = {"None", "Mda", "Cga", "Ega", "Mcga", "Vga", "Hercules"};
+  return kNames[static_cast<int>(info.param.kind)];
+}
+
 class TitleScreenTest : public KavTest, public ::testing::WithParamInterface<TitleCase> {};
 
 TEST_P(TitleScreenTest, LoadsTheFontOnlyWhereTheDisplayTakesIt) {
@@ -76,7 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Displays, TitleScreenTest,
                                            TitleCase{AdapterKind::Cga, false, -1},
                                            TitleCase{AdapterKind::Mda, false, -1},
                                            TitleCase{AdapterKind::Hercules, false, -1},
-                                           TitleCase{AdapterKind::None, false, -1}));
+                                           TitleCase{AdapterKind::None, false, -1}),
+                         DisplayName);
 
 TEST_F(KavTest, TitleLinesFitTheScreenAndEndAsOnAConsole) {
   for (int line = 0; line < editor::kTitleLineCount; ++line) {

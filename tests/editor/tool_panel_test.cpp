@@ -79,7 +79,13 @@ TEST_P(ToolButtonTest, AppliesItsTransformOnceAndMarksTheWork) {
   EXPECT_EQ(mismatches, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(EachButton, ToolButtonTest, ::testing::Range(0, 8));
+std::string ToolName(const ::testing::TestParamInfo<int>& info) {
+  static const char* const kNames[] = {
+      "ShiftUp",         "ShiftDown",     "ShiftLeft", "ShiftRight",
+      "MirrorLeftRight", "FlipTopBottom", "Invert",    "Clear"};
+  return kNames[info.param];
+}
+INSTANTIATE_TEST_SUITE_P(EachButton, ToolButtonTest, ::testing::Range(0, 8), ToolName);
 
 TEST_F(KavTest, ToolPicturesFollowTheirRows) {
   // Button 1's frame and its chevrons, spot checks in 1-based picture columns and rows.
@@ -153,7 +159,10 @@ INSTANTIATE_TEST_SUITE_P(
                       BorderCase{27, 148, 5}, BorderCase{27, 149, 6}, BorderCase{27, 173, 7},
                       BorderCase{27, 196, 7}, BorderCase{27, 197, -1}, BorderCase{5, 40, 1},
                       BorderCase{50, 40, 1}, BorderCase{4, 40, -1}, BorderCase{51, 40, -1},
-                      BorderCase{27, 4, -1}));
+                      BorderCase{27, 4, -1}),
+    [](const ::testing::TestParamInfo<BorderCase>& info) {
+      return "x" + std::to_string(info.param.x) + "y" + std::to_string(info.param.y);
+    });
 
 TEST_F(KavTest, RedisplayedPanelStillAppliesOnce) {
   StartKav();
