@@ -165,10 +165,11 @@ def main():
     out.write("// The built-in text fonts' glyph data, made by fonts/make_builtin_text_fonts.py from the\n")
     out.write("// Terminus console fonts (licence in fonts/TERMINUS-LICENSE). Do not edit by hand.\n")
     out.write('#include "platform/builtin_text_fonts.h"\n\nnamespace platform {\n\n')
+    out.write("// One glyph a line.\n// clang-format off\n")
     write(out, "kBuiltinFont8x16", 16, font16)
     write(out, "kBuiltinFont8x14", 14, font14)
     write(out, "kBuiltinFont8x8", 8, font8)
-    out.write("}  // namespace platform\n")
+    out.write("// clang-format on\n\n}  // namespace platform\n")
 
 
 main()
