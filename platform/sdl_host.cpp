@@ -398,7 +398,41 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
 
   Key k = Key::None;
   char ch = 0;
-  switch (sym) {
+  // With Num Lock off the keypad is the PC's second set of cursor keys.
+  if (!(mod & KMOD_NUM)) {
+    switch (sym) {
+      case SDLK_KP_4:
+        k = Key::Left;
+        break;
+      case SDLK_KP_6:
+        k = Key::Right;
+        break;
+      case SDLK_KP_8:
+        k = Key::Up;
+        break;
+      case SDLK_KP_2:
+        k = Key::Down;
+        break;
+      case SDLK_KP_7:
+        k = Key::Home;
+        break;
+      case SDLK_KP_1:
+        k = Key::End;
+        break;
+      case SDLK_KP_9:
+        k = Key::PageUp;
+        break;
+      case SDLK_KP_3:
+        k = Key::PageDown;
+        break;
+      case SDLK_KP_PERIOD:
+        k = Key::Delete;
+        break;
+      default:
+        break;
+    }
+  }
+  switch (k != Key::None ? SDLK_UNKNOWN : sym) {
     case SDLK_ESCAPE:
       k = Key::Escape;
       break;
