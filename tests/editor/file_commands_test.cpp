@@ -453,6 +453,40 @@ const Flow kFlows[] = {
      {},
      {},
      true},
+    {"LoadOfALowerCaseFile",
+     [](T& t) {
+       fs::rename(t.dir_ / "SMILE.C", t.dir_ / "smile.c");
+       t.ChooseFile('l');
+       t.ConfirmDialog("smile.c");
+     },
+     0,
+     "SMILE.C",
+     "SMILE",
+     false,
+     "",
+     "",
+     {{"smile.c", {}, true}},
+     {"SMILE.C"},
+     {},
+     true},
+    {"LoadKeepsTheFlagOfAnEditMadeWhileThePromptStood",
+     [](T& t) {
+       t.Dot();
+       t.ChooseFile('l');
+       t.ClickCell(9, 20);  // below the prompt
+       t.PromptCancel();
+       t.ConfirmDialog("SMILE");
+     },
+     1,
+     "SMILE.C",
+     "SMILE",
+     false,
+     "",
+     "",
+     {},
+     {},
+     {},
+     true},
     {"CancelledLoadChangesNothing",
      [](T& t) {
        t.Dot();
