@@ -98,6 +98,10 @@ struct Flow {
   bool smile_in_memory = false;
 };
 
+void PrintTo(const Flow& flow, std::ostream* os) {
+  *os << flow.name;
+}
+
 class FileFlowTest : public KavTest, public ::testing::WithParamInterface<Flow> {
  public:
   void SetUp() override {

@@ -35,6 +35,10 @@ struct TitleCase {
   int rows_minus_one;  // -1: the adapter's own value stays
 };
 
+void PrintTo(const TitleCase& c, std::ostream* os) {
+  *os << "display type " << int(platform::VideoAdapter(c.kind).display_type());
+}
+
 std::string DisplayName(const ::testing::TestParamInfo<TitleCase>& info) {
   static const char* const kNames[] = {"None", "Mda", "Cga", "Ega", "Mcga", "Vga", "Hercules"};
   return kNames[static_cast<int>(info.param.kind)];
@@ -131,6 +135,10 @@ struct Placement {
   int grid_x, grid_y, preview_x, preview_y, file_x, file_y, tool_x, tool_y, logo_x, logo_y;
   bool overlapping = false;  // panels cover each other, so only their places are checked
 };
+
+void PrintTo(const Placement& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class PlacementTest : public KavTest, public ::testing::WithParamInterface<Placement> {};
 

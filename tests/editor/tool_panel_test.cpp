@@ -139,6 +139,10 @@ struct BorderCase {
   int button;  // -1: none
 };
 
+void PrintTo(const BorderCase& c, std::ostream* os) {
+  *os << "(" << c.x << ", " << c.y << ") -> button " << c.button;
+}
+
 class ToolBorderTest : public KavTest, public ::testing::WithParamInterface<BorderCase> {};
 
 TEST_P(ToolBorderTest, PressLandsOnTheButtonOfTheTable) {
