@@ -19,7 +19,6 @@ namespace icon {
 namespace {
 
 constexpr int kSearchLines = 12;
-constexpr size_t kLinePieceBuffer = 254;  // 253 characters and the terminator
 constexpr int kValuesPerRead = 8;
 
 constexpr const char* kEditorNotice[] = {
@@ -37,21 +36,19 @@ std::string Hex(uint8_t byte) {
   return digits;
 }
 
+// The IconBitmap byte of file value 0-63: left plane rows 0-31, then right plane rows 0-31.
+size_t RowByteOfValue(int value_index) {
+  return static_cast<size_t>((value_index / kFileRows) * kPlaneStride + value_index % kFileRows);
+}
+
 // Eight values from `first` on, each followed by a comma except, when `last_line`, the eighth.
 std::string ValueLine(int first, bool last_line) {
   std::string line = "   ";
   for (int i = 0; i < kValuesPerRead; ++i) {
-    const int value = first + i;
-    line += Hex(IconBitmap[(value / kFileRows) * kPlaneStride + value % kFileRows]);
+    line += Hex(IconBitmap[RowByteOfValue(first + i)]);
     if (!(last_line && i == kValuesPerRead - 1)) line += ',';
   }
   return line;
-}
-
-void StoreValue(int value_index, uint32_t bits) {
-  const int at = (value_index / kFileRows) * kPlaneStride + value_index % kFileRows;
-  IconBitmap[at] = static_cast<uint8_t>(bits & 0xff);
-  IconBitmap[at + 1] = static_cast<uint8_t>((bits >> 8) & 0xff);
 }
 
 }  // namespace
@@ -96,10 +93,11 @@ WriteResult WriteIconSourceFile(const std::string& given_path, const FileSaver& 
   return written;
 }
 
-bool FindIconDeclaration(TextReader& in) {
+bool FindIconDeclaration(TextReader& in, size_t line_buffer) {
   std::string piece;
   for (int line = 0; line < kSearchLines; ++line) {
-    if (!in.ReadLinePiece(piece, kLinePieceBuffer)) return false;
+    // At the end of the file a read delivers nothing new, so the remaining reads find nothing.
+    if (!in.ReadLinePiece(piece, line_buffer)) return false;
     if (piece.find("IcnT") != std::string::npos) return true;
   }
   return false;
@@ -114,7 +112,9 @@ void ReadIconValues(TextReader& in) {
     ScanValue values[kValuesPerRead];
     const int stored = ScanFormatted(in, format, values);
     // A read that stops keeps what it got; the next read starts where it stopped.
-    for (int i = 0; i < stored; ++i) StoreValue(read * kValuesPerRead + i, values[i].bits);
+    for (int i = 0; i < stored; ++i) {
+      StoreLittleEndian16(IconBitmap, RowByteOfValue(read * kValuesPerRead + i), values[i].bits);
+    }
   }
 }
 

@@ -1,7 +1,10 @@
 // The icon source file: the path rule, the writer's 20 lines, and the editor's reader.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 
 #include "icon/text_reader.h"
@@ -31,10 +34,22 @@ struct WriteResult {
 };
 WriteResult WriteIconSourceFile(const std::string& given_path, const FileSaver& save);
 
-// Reads at most 12 line pieces of at most 253 characters, looking for "IcnT"; when found the
-// reader stands at the start of the following line.
-bool FindIconDeclaration(TextReader& in);
+// The editor reads lines into a buffer of 254: pieces of at most 253 characters.
+inline constexpr size_t kEditorLineBuffer = 254;
+
+// Reads at most 12 line pieces of at most line_buffer - 1 characters, looking for "IcnT"
+// (case-sensitive); when found the reader stands just after the piece that held it, which for
+// a line that fits the buffer is the start of the following line. The loader passes its own,
+// smaller buffer.
+bool FindIconDeclaration(TextReader& in, size_t line_buffer = kEditorLineBuffer);
 // The eight formatted reads of the 64 values into the IconBitmap, 16-bit little-endian stores.
 void ReadIconValues(TextReader& in);
+
+// How both readers store a number: its low 16 bits little-endian at bytes[at], so the high byte
+// lands in bytes[at + 1] (the next row, or what follows row 31). at + 1 must lie in bytes.
+inline void StoreLittleEndian16(std::span<uint8_t> bytes, size_t at, uint32_t bits) {
+  bytes[at] = static_cast<uint8_t>(bits & 0xff);
+  bytes[at + 1] = static_cast<uint8_t>((bits >> 8) & 0xff);
+}
 
 }  // namespace icon

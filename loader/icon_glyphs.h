@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 
+#include "icon/icon_source_file.h"
 #include "icon/text_reader.h"
 
 namespace loader {
@@ -15,15 +16,16 @@ inline constexpr int kFirstGlyph = 220;
 inline constexpr int kGlyphCount = 8;
 inline constexpr size_t kGlyphBufferBytes = 256;
 inline constexpr size_t kLinePieceBuffer = 80;  // a read takes at most 79 characters
-inline constexpr int kSearchReads = 12;
 inline constexpr int kSmallestHeight = 8;  // below it the left half would start before glyph 220
 inline constexpr int kLargestHeight = 32;  // above it the glyphs would not fit the buffer
 
 using GlyphBuffer = std::array<uint8_t, kGlyphBufferBytes>;
 
-// Reads at most twelve line pieces looking for "IcnT" (case-sensitive); when found the reader
-// stands just after the piece that held it.
-bool FindIconLine(icon::TextReader& in);
+// The editor's search with the loader's line buffer: at most twelve pieces of at most 79
+// characters looking for "IcnT"; when found the reader stands just after the piece that held it.
+inline bool FindIconLine(icon::TextReader& in) {
+  return icon::FindIconDeclaration(in, kLinePieceBuffer);
+}
 
 // Where row 0 of each half lands in the glyph buffer for character height h (8 to 32): the 32
 // rows are centred in the 4h scan lines of their column of four glyphs.
@@ -35,8 +37,8 @@ inline constexpr int RightStart(int h) {
 }
 
 // The 64 formatted reads that follow the "IcnT" line, each number stored as a 16-bit
-// little-endian integer at its row's byte in `glyphs` (which the caller has cleared). h must be
-// from 8 to 32.
+// little-endian integer at its row's byte in `glyphs` (which the caller has cleared). For h
+// outside 8 to 32 the halves would not fit the buffer: nothing is read or stored.
 void ReadGlyphValues(icon::TextReader& in, int h, GlyphBuffer& glyphs);
 
 }  // namespace loader

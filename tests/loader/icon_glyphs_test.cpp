@@ -149,6 +149,15 @@ TEST(Stores, HighByteStaysWhenTheNextRowGetsNoNumber) {
   for (size_t i = 5; i < glyphs.size(); ++i) EXPECT_EQ(glyphs[i], 0) << i;
 }
 
+TEST(Stores, HeightOutside8To32StoresNothing) {
+  // Below 8 the left half would start before the buffer, above 32 end after it.
+  for (const int h : {0, 7, 33, 255}) {
+    const GlyphBuffer glyphs = ReadIcon(IconText(HexValues(DistinctValues())), h);
+    EXPECT_TRUE(std::all_of(glyphs.begin(), glyphs.end(), [](uint8_t b) { return b == 0; }))
+        << "h " << h;
+  }
+}
+
 // --- Reading cases ----------------------------------------------------------------------------
 
 // Rows `count` rows from `first_row` get the values from `first_value` on (-1: stay 0).
