@@ -21,7 +21,7 @@ namespace platform {
 
 namespace {
 
-// The name the host could not bear, "File name too long" and the like.
+// The host's own words for an error, "File name too long" and the like.
 std::string Reason(int error_number) {
   return std::strerror(error_number);
 }

@@ -5,6 +5,7 @@
 //         glyph count, bytes per glyph, height, width; rows of (width + 7) / 8 bytes.
 #include "platform/psf_font.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -102,12 +103,6 @@ PsfParseResult ParsePsfFont(std::string_view bytes) {
   return Failure("it is not a PSF font");
 }
 
-std::string PsfFontWithGlyphs(std::string_view file_bytes, size_t glyph_offset, const Font& font) {
-  std::string out(file_bytes);
-  std::copy(font.data.begin(), font.data.end(), out.begin() + static_cast<ptrdiff_t>(glyph_offset));
-  return out;
-}
-
 FontResult PsfFontFile::ReadFont(Font& font) {
   std::error_code error;
   const auto status = std::filesystem::status(path_, error);
@@ -136,7 +131,10 @@ FontResult PsfFontFile::WriteFont(const Font& font) {
   if (!read_ || font.data.size() != glyph_region_bytes_) {
     return {false, "the glyphs do not match the font that was read"};
   }
-  std::string bytes = PsfFontWithGlyphs(file_bytes_, glyph_offset_, font);
+  // The file as read, its glyph region replaced: header and Unicode table stay byte for byte.
+  std::string bytes = file_bytes_;
+  std::copy(font.data.begin(), font.data.end(),
+            bytes.begin() + static_cast<ptrdiff_t>(glyph_offset_));
   const ReplaceResult replaced = ReplaceFileAtomically(path_, bytes);
   if (!replaced.ok) return {false, replaced.error};
   file_bytes_ = std::move(bytes);

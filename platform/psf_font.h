@@ -20,9 +20,6 @@ struct PsfParseResult {
 // Reads the header of a PSF1 or PSF2 font and copies its glyphs out.
 PsfParseResult ParsePsfFont(std::string_view file_bytes);
 
-// The file again with the glyph region taken from `font` (same size as the parsed one).
-std::string PsfFontWithGlyphs(std::string_view file_bytes, size_t glyph_offset, const Font& font);
-
 class PsfFontFile final : public CharacterGenerator {
  public:
   explicit PsfFontFile(std::string path) : path_(std::move(path)) {}
