@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -43,9 +44,11 @@ void WriteFile(const fs::path& path, const std::string& bytes) {
 
 // Runs glyphin in `dir` with the given arguments, GLYPHIN_FONT set to `font` or unset.
 // file_size_limit, when not 0, caps the size of every file glyphin writes (RLIMIT_FSIZE), which
-// makes a write fail even for root.
+// makes a write fail even for root. Standard input is `terminal`; a terminal opened there by the
+// new session becomes its controlling terminal.
 Outcome RunGlyphin(const fs::path& dir, const std::vector<std::string>& arguments,
-                   const std::optional<std::string>& font, rlim_t file_size_limit = 0) {
+                   const std::optional<std::string>& font, rlim_t file_size_limit = 0,
+                   const std::string& terminal = "/dev/null") {
   std::vector<std::string> environment;
   for (char** e = environ; *e != nullptr; ++e) {
     if (std::string(*e).rfind("GLYPHIN_FONT=", 0) != 0) environment.emplace_back(*e);
@@ -64,7 +67,7 @@ Outcome RunGlyphin(const fs::path& dir, const std::vector<std::string>& argument
   const fs::path out_path = dir.parent_path() / (dir.filename().string() + ".out");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 0, terminal.c_str(), O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
@@ -384,6 +387,23 @@ TEST_F(GlyphinProgramTest, FontFileThatCannotBeReplacedStaysAsItWas) {
   EXPECT_EQ(outcome.out, "\nCan't load the icon into the font font.psf: File too large.\a\n");
   EXPECT_TRUE(ReadFile(dir_ / "font.psf") == font.bytes) << "the font file changed";
   EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"ROWS.C", "font.psf"}));
+}
+
+// A pseudo-terminal, as under ssh or a terminal emulator, is a terminal but no Linux console.
+TEST_F(GlyphinProgramTest, OnATerminalThatIsNoConsoleItSaysWhatItNeeds) {
+  WriteFile(dir_ / "ROWS.C", WriterIconFile(IconRows()));
+  const int master = posix_openpt(O_RDWR | O_NOCTTY);
+  if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0 || ptsname(master) == nullptr) {
+    if (master >= 0) close(master);
+    GTEST_SKIP() << "no pseudo-terminals on this host";
+  }
+  const std::string terminal = ptsname(master);
+  const Outcome outcome = RunGlyphin(dir_, {"ROWS.C"}, std::nullopt, 0, terminal);
+  close(master);
+  EXPECT_EQ(outcome.exit_code, 4);
+  EXPECT_EQ(outcome.out,
+            "\nCan't load the icon: the terminal is not a Linux console.\n"
+            "GLYPHIN needs a Linux console, or a PSF font file named in GLYPHIN_FONT.\a\n");
 }
 
 TEST_F(GlyphinProgramTest, WithoutConsoleOrFontFileItSaysWhatItNeeds) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,10 @@ struct PlacementCase {
   int left_first;   // buffer byte of left row 0
   int right_first;  // buffer byte of right row 0
 };
+
+void PrintTo(const PlacementCase& c, std::ostream* out) {
+  *out << "h " << c.h;
+}
 
 class PlacementTest : public testing::TestWithParam<PlacementCase> {};
 
@@ -199,6 +204,10 @@ std::vector<ReadingCase> ReadingCases() {
   };
 }
 
+void PrintTo(const ReadingCase& c, std::ostream* out) {
+  *out << c.name;
+}
+
 class ReadingTest : public testing::TestWithParam<ReadingCase> {};
 
 TEST_P(ReadingTest, RowsAsExpected) {
@@ -247,6 +256,10 @@ std::vector<SearchCase> SearchCases() {
       {"Line160CharactersWithRoomToSpare", ShortLines(8) + std::string(160, 'x') + "\r\n", true,
        true},
   };
+}
+
+void PrintTo(const SearchCase& c, std::ostream* out) {
+  *out << c.name;
 }
 
 class SearchTest : public testing::TestWithParam<SearchCase> {};

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,13 +24,15 @@ namespace fs = std::filesystem;
 
 class TempDir {
  public:
+  // Without a directory of its own every path below would land in "/": stop the test instead.
   TempDir() {
     std::string pattern = (fs::temp_directory_path() / "kav-files-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data()) ? pattern : "";
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp: " + pattern);
+    path_ = pattern;
   }
   ~TempDir() {
     std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
+    fs::remove_all(path_, ignored);
   }
   std::string operator/(const std::string& name) const { return path_ + "/" + name; }
   const std::string& path() const { return path_; }
@@ -78,7 +81,6 @@ TEST(DosFilesTest, UpperCaseFileNameLeavesTheDirectoriesAlone) {
 
 TEST(DosFilesTest, CaseVariantsOfTheLastComponentAreFound) {
   TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
   WriteFile(dir / "smile.c", "s");
   fs::create_directory(dir / "Sub");
   WriteFile(dir / "Sub/inner.c", "i");

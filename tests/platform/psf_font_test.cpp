@@ -163,7 +163,7 @@ TEST_F(PsfFontFileTest, ReadSaysWhyAFileCannotBeUsed) {
   EXPECT_EQ(platform::PsfFontFile((dir_ / "none.psf").string()).ReadFont(font).reason,
             "No such file or directory");
   EXPECT_EQ(platform::PsfFontFile(dir_.string()).ReadFont(font).reason, "it is not a regular file");
-  EXPECT_FALSE(platform::PsfFontFile("/dev/null").ReadFont(font).ok);
+  EXPECT_EQ(platform::PsfFontFile("/dev/null").ReadFont(font).reason, "it is not a regular file");
 }
 
 TEST_F(PsfFontFileTest, WriteWithoutAReadOrWithOtherSizesChangesNothing) {
