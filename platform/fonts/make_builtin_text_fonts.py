@@ -1,9 +1,13 @@
 #!/usr/bin/env python3
-# Makes platform/builtin_text_fonts.cpp, the adapters' built-in text fonts in CP437 order, from
-# the Terminus PSF1 console fonts (licence: TERMINUS-LICENSE beside this script).
-# Usage: make_builtin_text_fonts.py Uni2-Terminus16.psf.gz Uni2-Terminus14.psf.gz > ../builtin_text_fonts.cpp
-# The 8-line CGA font is the 16-line one with each pair of scan lines merged.
+# Makes the adapters' built-in text fonts in CP437 order from the Terminus PSF1 console fonts
+# (licence: TERMINUS-LICENSE beside this script): platform/font_8x14.h, the one 8x14 table (the
+# EGA's font, also the toolkit's built-in font and the ground of kav's title font), and
+# platform/builtin_text_fonts.cpp with the 8x16 and 8x8 ones.
+# Usage: make_builtin_text_fonts.py [Uni2-Terminus16.psf.gz Uni2-Terminus14.psf.gz]
+# The fonts default to /usr/share/consolefonts (Debian's console-setup-linux). The 8-line CGA font
+# is the 16-line one with each pair of scan lines merged, its box lines drawn anew.
 import gzip
+import os
 import sys
 
 LOW = ("\u0000\u263a\u263b\u2665\u2666\u2663\u2660\u2022\u25d8\u25cb\u25d9\u2642\u2640\u266a"
@@ -33,6 +37,24 @@ def synthesised(code, h):
         254: [0x00] * (h // 4) + [0x7C] * (h - 2 * (h // 4)) + [0x00] * (h // 4),
     }
     return rules.get(code)
+
+
+# CP437 symbols the 14-line console font lacks, drawn here (rows top first).
+SYMBOLS14 = {
+    0x03: [0x00, 0x00, 0x00, 0x6C, 0xFE, 0xFE, 0xFE, 0x7C, 0x38, 0x10, 0x00, 0x00, 0x00, 0x00],  # heart
+    0x05: [0x00, 0x00, 0x18, 0x3C, 0x3C, 0xDB, 0xFF, 0xDB, 0x18, 0x3C, 0x00, 0x00, 0x00, 0x00],  # club
+    0x06: [0x00, 0x00, 0x10, 0x38, 0x7C, 0xFE, 0xFE, 0x54, 0x10, 0x38, 0x00, 0x00, 0x00, 0x00],  # spade
+    0x08: [0xFF, 0xFF, 0xFF, 0xFF, 0xE7, 0xC3, 0xC3, 0xE7, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF],  # inverse bullet
+    0x09: [0x00, 0x00, 0x00, 0x00, 0x3C, 0x66, 0x42, 0x66, 0x3C, 0x00, 0x00, 0x00, 0x00, 0x00],  # circle
+    0x0A: [0xFF, 0xFF, 0xFF, 0xFF, 0xC3, 0x99, 0xBD, 0x99, 0xC3, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF],  # inverse circle
+    0x0B: [0x00, 0x00, 0x1E, 0x06, 0x0A, 0x38, 0x6C, 0x44, 0x44, 0x6C, 0x38, 0x00, 0x00, 0x00],  # male sign
+    0x0C: [0x00, 0x00, 0x38, 0x6C, 0x44, 0x44, 0x6C, 0x38, 0x10, 0x7C, 0x10, 0x00, 0x00, 0x00],  # female sign
+    0x0D: [0x00, 0x00, 0x1E, 0x12, 0x1E, 0x10, 0x10, 0x10, 0x70, 0xF0, 0x60, 0x00, 0x00, 0x00],  # note
+    0x0E: [0x00, 0x00, 0x7E, 0x42, 0x7E, 0x42, 0x42, 0x42, 0x4E, 0xDE, 0x8C, 0x00, 0x00, 0x00],  # two notes
+    0x10: [0x00, 0x00, 0x80, 0xE0, 0xF8, 0xFE, 0xF8, 0xE0, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00],  # right pointer
+    0x11: [0x00, 0x00, 0x02, 0x0E, 0x3E, 0xFE, 0x3E, 0x0E, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00],  # left pointer
+    0x16: [0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xFE, 0xFE, 0xFE, 0x00, 0x00, 0x00],  # black rectangle
+}
 
 
 # The box-drawing codes B3h-DAh by the weight of their four arms (up, down, left, right):
@@ -132,6 +154,8 @@ def read_psf(path):
         rule = synthesised(code, height)
         if g is None and rule is not None:
             rows = rule
+        elif g is None and height == 14 and code in SYMBOLS14:
+            rows = SYMBOLS14[code]
         elif g is None:
             rows = [0] * height
         else:
@@ -147,29 +171,46 @@ def read_psf(path):
     return height, font
 
 
-def write(out, name, height, font):
-    out.write("const uint8_t %s[256 * %d] = {\n" % (name, height))
+def write_table(out, declaration, font):
+    out.write(declaration + " = {\n")
     for code, rows in enumerate(font):
         out.write("    " + ", ".join("0x%02x" % b for b in rows) + ",  // %d\n" % code)
-    out.write("};\n\n")
 
 
 def main():
-    h16, font16 = read_psf(sys.argv[1])
-    h14, font14 = read_psf(sys.argv[2])
-    assert h16 == 16 and h14 == 14
+    fonts = sys.argv[1:] or ["/usr/share/consolefonts/Uni2-Terminus%d.psf.gz" % h for h in (16, 14)]
+    if len(fonts) != 2:
+        sys.exit("usage: make_builtin_text_fonts.py [Uni2-Terminus16.psf.gz Uni2-Terminus14.psf.gz]")
+    h16, font16 = read_psf(fonts[0])
+    h14, font14 = read_psf(fonts[1])
+    if (h16, h14) != (16, 14):
+        sys.exit("expected a 16-line and a 14-line font, got %d and %d lines" % (h16, h14))
     font8 = [[rows[2 * k] | rows[2 * k + 1] for k in range(8)] for rows in font16]
     for code, arms in BOX.items():
         font8[code] = box_glyph(arms, 8, 3, 3)
-    out = sys.stdout
-    out.write("// The built-in text fonts' glyph data, made by fonts/make_builtin_text_fonts.py from the\n")
-    out.write("// Terminus console fonts (licence in fonts/TERMINUS-LICENSE). Do not edit by hand.\n")
-    out.write('#include "platform/builtin_text_fonts.h"\n\nnamespace platform {\n\n')
-    out.write("// One glyph a line.\n// clang-format off\n")
-    write(out, "kBuiltinFont8x16", 16, font16)
-    write(out, "kBuiltinFont8x14", 14, font14)
-    write(out, "kBuiltinFont8x8", 8, font8)
-    out.write("// clang-format on\n\n}  // namespace platform\n")
+    platform_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
+
+    with open(os.path.join(platform_dir, "font_8x14.h"), "w") as out:
+        out.write("// The 8x14 text font: the EGA's built-in character generator, 256 glyphs in code page 437\n")
+        out.write("// order, one byte per scan line, top line first, most significant bit leftmost. Made by\n")
+        out.write("// fonts/make_builtin_text_fonts.py from the Terminus console font (licence in\n")
+        out.write("// fonts/TERMINUS-LICENSE). Do not edit by hand. Constant data in a header, so that fonts built\n")
+        out.write("// on it can be made at compile time.\n")
+        out.write("#pragma once\n\n#include <array>\n#include <cstdint>\n\nnamespace platform {\n\n")
+        out.write("inline constexpr int kFont8x14Height = 14;\n\n")
+        out.write("// One glyph a line.\n// clang-format off\n")
+        write_table(out, "inline constexpr std::array<uint8_t, 256 * kFont8x14Height> kFont8x14", font14)
+        out.write("};\n// clang-format on\n\n}  // namespace platform\n")
+
+    with open(os.path.join(platform_dir, "builtin_text_fonts.cpp"), "w") as out:
+        out.write("// The built-in 8x16 and 8x8 text fonts' glyph data, made by fonts/make_builtin_text_fonts.py\n")
+        out.write("// from the Terminus console font (licence in fonts/TERMINUS-LICENSE). Do not edit by hand.\n")
+        out.write('#include "platform/builtin_text_fonts.h"\n\nnamespace platform {\n\n')
+        out.write("// One glyph a line.\n// clang-format off\n")
+        write_table(out, "const uint8_t kBuiltinFont8x16[256 * 16]", font16)
+        out.write("};\n\n")
+        write_table(out, "const uint8_t kBuiltinFont8x8[256 * 8]", font8)
+        out.write("};\n// clang-format on\n\n}  // namespace platform\n")
 
 
 main()
