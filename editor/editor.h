@@ -31,7 +31,7 @@ int KavMain();
 // ---- title_screen.cpp, title_font.cpp ----------------------------------------------------------
 inline constexpr int kTitleLineCount = 25;
 inline constexpr int kTitleGlyphHeight = 14;
-extern const uint8_t TitleFont[256 * kTitleGlyphHeight];
+extern const uint8_t (&TitleFont)[256 * kTitleGlyphHeight];  // made at compile time
 extern const char* const TitleScreenText[kTitleLineCount];
 extern const char* const TitleLine12SecondForm;
 enum class TitleEnd { KeyWaiting, Interrupted };

@@ -106,6 +106,18 @@ TEST_F(KavTest, TitleLinesFitTheScreenAndEndAsOnAConsole) {
   EXPECT_EQ(right[0] & 0x80, 0x80);
 }
 
+// The title font is the EGA's own text font with the circled C in place of the two double box
+// corners 0xCA and 0xCB: the block letters' shade and blocks are the adapter's.
+TEST(TitleFont, IsTheEgaFontWithTheCircledC) {
+  const platform::VideoAdapter ega(AdapterKind::Ega);
+  for (int code = 0; code < 256; ++code) {
+    const bool own = code == 0xCA || code == 0xCB;
+    const uint8_t* ega_glyph = ega.glyph(static_cast<uint8_t>(code));
+    EXPECT_EQ(std::memcmp(&editor::TitleFont[code * 14], ega_glyph, 14) == 0, !own) << code;
+  }
+  EXPECT_EQ(sizeof editor::TitleFont, 256u * 14);
+}
+
 TEST_F(KavTest, InterruptOrCtrlCOnTheTitleScreenEndsTheRun) {
   session_ = std::make_unique<testing_support::Session>(AdapterKind::Vga,
                                                         testing_support::Session::StartToolkit::No);
