@@ -204,9 +204,10 @@ bool Toolkit::RunPassReportingInput() {
 void Toolkit::RunLoop() {
   for (;;) {
     // A pass that took input may have left more behind (the machine stops at button changes),
-    // so only an idle pass waits.
+    // so only an idle pass waits. Nothing here changes with time alone: input, a window close
+    // and the signals all wake the host's wait, so it needs no timeout.
     if (!RunPassReportingInput() && !keyboard_release_pending_) {
-      machine_.host().WaitForInput(250);
+      machine_.host().WaitForInput(-1);
     }
   }
 }
@@ -318,7 +319,7 @@ void Toolkit::NestedWait() {
     if (nested_wait_hook_) {
       nested_wait_hook_();
     } else {
-      machine_.host().WaitForInput(250);
+      machine_.host().WaitForInput(-1);
     }
     machine_.Pump();
   }
