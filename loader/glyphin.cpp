@@ -79,6 +79,12 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
         "its characters are " + std::to_string(h) + " scan lines high; GLYPHIN needs 8 to 32");
     return ExitCode::kNoCharacterGenerator;
   }
+  if (font.width_px < kGlyphWidth) {
+    CannotLoad(out, target,
+               "its characters are " + std::to_string(font.width_px) +
+                   " pixels wide; GLYPHIN needs at least 8");
+    return ExitCode::kNoCharacterGenerator;
+  }
   if (font.glyph_count < kGlyphsNeeded) {
     CannotLoad(
         out, target,

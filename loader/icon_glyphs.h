@@ -14,6 +14,7 @@ namespace loader {
 
 inline constexpr int kFirstGlyph = 220;
 inline constexpr int kGlyphCount = 8;
+inline constexpr int kGlyphWidth = 8;  // a half of the icon; a narrower font would cut it
 inline constexpr size_t kGlyphBufferBytes = 256;
 inline constexpr size_t kLinePieceBuffer = 80;  // a read takes at most 79 characters
 inline constexpr int kSmallestHeight = 8;  // below it the left half would start before glyph 220

@@ -362,6 +362,9 @@ TEST_F(GlyphinProgramTest, FontFileThatCannotTakeTheIconStaysAsItWas) {
        "its characters are 7 scan lines high; GLYPHIN needs 8 to 32"},
       {"high.psf", Psf2(8, 33, 256, "").bytes,
        "its characters are 33 scan lines high; GLYPHIN needs 8 to 32"},
+      // Columns 6 and 7 of each half would not show.
+      {"narrow.psf", Psf2(6, 12, 256, "").bytes,
+       "its characters are 6 pixels wide; GLYPHIN needs at least 8"},
       {"plain.txt/font.psf", "", "Not a directory"},
   };
   for (const Case& c : cases) {

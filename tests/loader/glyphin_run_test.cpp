@@ -130,16 +130,18 @@ TEST_F(GlyphinRunTest, ConsoleThatRefusesTheNewFontEndsWithCode4) {
             "GLYPHIN_FONT.\a\n");
 }
 
-TEST_F(GlyphinRunTest, HeightOutside8To32OrTooFewGlyphsLoadsNothing) {
+TEST_F(GlyphinRunTest, HeightOutside8To32NarrowOrTooFewGlyphsLoadsNothing) {
   struct Case {
-    int height, count;
+    int width, height, count;
     const char* message;
   };
-  for (const Case c : {Case{7, 256, "its characters are 7 scan lines high; GLYPHIN needs 8 to 32"},
-                       Case{1, 512, "its characters are 1 scan lines high; GLYPHIN needs 8 to 32"},
-                       Case{16, 227, "it has only 227 glyphs; GLYPHIN needs at least 228"}}) {
+  for (const Case c :
+       {Case{8, 7, 256, "its characters are 7 scan lines high; GLYPHIN needs 8 to 32"},
+        Case{8, 1, 512, "its characters are 1 scan lines high; GLYPHIN needs 8 to 32"},
+        Case{6, 12, 512, "its characters are 6 pixels wide; GLYPHIN needs at least 8"},
+        Case{8, 16, 227, "it has only 227 glyphs; GLYPHIN needs at least 228"}}) {
     console_ = {};
-    console_.font = ConsoleFont(8, c.height, c.count);
+    console_.font = ConsoleFont(c.width, c.height, c.count);
     EXPECT_EQ(Run({icon_}), ExitCode::kNoCharacterGenerator);
     EXPECT_EQ(out_.str(),
               std::string("\nCan't load the icon into the console font: ") + c.message + ".\a\n");
