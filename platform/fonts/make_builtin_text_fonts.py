@@ -5,7 +5,7 @@
 # platform/builtin_text_fonts.cpp with the 8x16 and 8x8 ones.
 # Usage: make_builtin_text_fonts.py [Uni2-Terminus16.psf.gz Uni2-Terminus14.psf.gz]
 # The fonts default to /usr/share/consolefonts (Debian's console-setup-linux). The 8-line CGA font
-# is the 16-line one with each pair of scan lines merged, its box lines drawn anew.
+# is the 16-line one with each pair of scan lines merged, its shades and box lines drawn anew.
 import gzip
 import os
 import sys
@@ -186,6 +186,10 @@ def main():
     if (h16, h14) != (16, 14):
         sys.exit("expected a 16-line and a 14-line font, got %d and %d lines" % (h16, h14))
     font8 = [[rows[2 * k] | rows[2 * k + 1] for k in range(8)] for rows in font16]
+    # The shades are patterns two lines tall: merged they would fill in, so they keep their
+    # first eight lines.
+    for code in (0xB0, 0xB1, 0xB2):
+        font8[code] = font16[code][:8]
     for code, arms in BOX.items():
         font8[code] = box_glyph(arms, 8, 3, 3)
     platform_dir = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)

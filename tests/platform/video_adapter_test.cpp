@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -308,6 +310,51 @@ TEST(VideoAdapterTest, BuiltInFontsHaveLettersAndJoiningBoxLines) {
     EXPECT_EQ(full_rows_double, 2);
     EXPECT_NE(a.glyph(0xB3)[0], 0);
     EXPECT_NE(a.glyph(0xBA)[0], a.glyph(0xB3)[0]);
+  }
+}
+
+// The shades grow denser from B0h to B2h without filling in, the blocks cover their halves, and
+// the forty box-drawing codes B3h-DAh are forty different glyphs (no double line borrowed from a
+// single one).
+TEST(VideoAdapterTest, BuiltInFontsHaveShadesBlocksAndEveryBoxGlyph) {
+  for (AdapterKind kind : {AdapterKind::Vga, AdapterKind::Ega, AdapterKind::Cga}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    VideoAdapter a(kind);
+    const int h = a.char_height();
+    auto dots = [&](int code) {
+      int n = 0;
+      for (int y = 0; y < h; ++y) n += std::popcount(a.glyph(static_cast<uint8_t>(code))[y]);
+      return n;
+    };
+    EXPECT_GT(dots(0xB0), 0);
+    EXPECT_LT(dots(0xB0), dots(0xB1));
+    EXPECT_LT(dots(0xB1), dots(0xB2));
+    EXPECT_LT(dots(0xB2), 8 * h);
+    for (int y = 0; y < h; ++y) {
+      SCOPED_TRACE(y);
+      EXPECT_EQ(a.glyph(0xDB)[y], 0xFF);
+      EXPECT_EQ(a.glyph(0xDC)[y], y < h / 2 ? 0x00 : 0xFF);
+      EXPECT_EQ(a.glyph(0xDD)[y], 0xF0);
+      EXPECT_EQ(a.glyph(0xDE)[y], 0x0F);
+      EXPECT_EQ(a.glyph(0xDF)[y], y < h / 2 ? 0xFF : 0x00);
+    }
+    std::set<std::vector<uint8_t>> box_glyphs;
+    for (int code = 0xB3; code <= 0xDA; ++code) {
+      const uint8_t* g = a.glyph(static_cast<uint8_t>(code));
+      EXPECT_GT(dots(code), 0) << code;
+      box_glyphs.emplace(g, g + h);
+    }
+    EXPECT_EQ(box_glyphs.size(), 40u);
+  }
+}
+
+// The EGA's font has the card suits, notes and pointers of the low codes that the console font
+// it comes from lacks.
+TEST(VideoAdapterTest, EgaFontDrawsTheLowSymbols) {
+  VideoAdapter a(AdapterKind::Ega);
+  for (int code : {3, 4, 5, 6, 8, 9, 10, 11, 12, 13, 14, 16, 17, 22}) {
+    const uint8_t* g = a.glyph(static_cast<uint8_t>(code));
+    EXPECT_TRUE(std::any_of(g, g + 14, [](uint8_t row) { return row != 0; })) << code;
   }
 }
 
