@@ -6,10 +6,6 @@
 
 namespace icon {
 
-namespace {
-constexpr int kNothingPushedBack = -2;
-}
-
 TextReader::TextReader(std::istream& in) : in_(in) {}
 
 int TextReader::Get() {

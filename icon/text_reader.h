@@ -17,8 +17,9 @@ class TextReader {
   bool ReadLinePiece(std::string& piece, size_t buffer_size);
 
  private:
+  static constexpr int kNothingPushedBack = -2;  // EOF is -1, characters 0-255
   std::istream& in_;
-  int pushed_back_ = -2;  // -2: nothing pushed back
+  int pushed_back_ = kNothingPushedBack;
 };
 
 }  // namespace icon
