@@ -77,39 +77,32 @@ e2e_require_window_host() {
   [[ ${E2E_HAVE_WINDOW_HOST:-1} == 1 ]] || e2e_skip "this build has no window host (no SDL2)"
 }
 
-# Starts Xvfb on a free display between :90 and :199 and exports DISPLAY. Several tests may look
-# for a display at the same time: Xvfb's own lock file decides, and a loser tries the next one.
+# Starts Xvfb on a display of its own and exports DISPLAY. Xvfb picks the display itself
+# (-displayfd: the first number whose lock it can take) and writes its number once it accepts
+# connections, so tests running side by side never share a display, and stale sockets or lock
+# files of a crashed server do not get in the way.
 # Usage: e2e_start_xvfb [WIDTHxHEIGHTxDEPTH]   (default 1600x1200x24)
 e2e_start_xvfb() {
-  local geometry=${1:-1600x1200x24} n tries
-  local start=$((100 + RANDOM % 90))
-  for ((tries = 0; tries < 110; tries++)); do
-    n=$((90 + (start - 90 + tries) % 110))
-    [[ -e /tmp/.X$n-lock || -e /tmp/.X11-unix/X$n ]] && continue
-    Xvfb ":$n" -screen 0 "$geometry" -nolisten tcp -noreset >"$E2E_WORK/xvfb.log" 2>&1 &
-    E2E_XVFB_PID=$!
-    local waited
-    for ((waited = 0; waited < 100; waited++)); do
-      if ! kill -0 "$E2E_XVFB_PID" 2>/dev/null; then break; fi
-      if [[ -e /tmp/.X11-unix/X$n ]] && xdpyinfo -display ":$n" >/dev/null 2>&1; then
-        export DISPLAY=":$n"
-        e2e_log "Xvfb on $DISPLAY ($geometry)"
-        return 0
-      fi
-      # Without xdpyinfo the socket has to do.
-      if [[ -e /tmp/.X11-unix/X$n ]] && ! command -v xdpyinfo >/dev/null 2>&1; then
-        sleep 0.2
-        export DISPLAY=":$n"
-        e2e_log "Xvfb on $DISPLAY ($geometry)"
-        return 0
-      fi
-      sleep 0.05
-    done
-    kill -TERM "$E2E_XVFB_PID" 2>/dev/null
-    wait "$E2E_XVFB_PID" 2>/dev/null
-    E2E_XVFB_PID=""
+  local geometry=${1:-1600x1200x24} number_file="$E2E_WORK/xvfb.display" n="" waited
+  : >"$number_file"
+  Xvfb -displayfd 3 -screen 0 "$geometry" -nolisten tcp -noreset \
+    3>"$number_file" >"$E2E_WORK/xvfb.log" 2>&1 &
+  E2E_XVFB_PID=$!
+  for ((waited = 0; waited < 300; waited++)); do # 15 s
+    # A complete line (read succeeds only with its newline) holding the number.
+    if read -r n <"$number_file" && [[ $n =~ ^[0-9]+$ ]]; then
+      export DISPLAY=":$n"
+      e2e_log "Xvfb on $DISPLAY ($geometry)"
+      return 0
+    fi
+    kill -0 "$E2E_XVFB_PID" 2>/dev/null || break
+    sleep 0.05
   done
-  e2e_fail "no free X display between :90 and :199"
+  echo "--- Xvfb said ---" >&2
+  tail -n 20 "$E2E_WORK/xvfb.log" >&2
+  kill -TERM "$E2E_XVFB_PID" 2>/dev/null
+  E2E_XVFB_PID=""
+  e2e_fail "Xvfb did not start (geometry $geometry)"
 }
 
 # Starts a program in the background on the display; its output goes to $E2E_APP_OUT and
@@ -189,6 +182,39 @@ e2e_screenshot() { import -window root "$1" || e2e_fail "screenshot $1 failed"; 
 
 # The colour at a point of a screenshot as RRGGBB. Usage: e2e_pixel FILE.png X Y
 e2e_pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }
+
+# Takes screenshots until the point shows the colour (the program may print what it did a
+# moment before the window shows it). Usage: e2e_wait_pixel FILE.png X Y RRGGBB [TIMEOUT_SECONDS]
+e2e_wait_pixel() {
+  local file=$1 x=$2 y=$3 want=${4^^} timeout=${5:-10} got="" i
+  for ((i = 0; i < timeout * 5; i++)); do
+    e2e_screenshot "$file"
+    got=$(e2e_pixel "$file" "$x" "$y")
+    [[ ${got^^} == "$want" ]] && return 0
+    sleep 0.2
+  done
+  e2e_fail "display pixel ($x, $y) is $got, not $want, after ${timeout}s"
+}
+
+# Takes screenshots until a region of the display is the same as (or differs from) the same
+# region of a reference screenshot; the last screenshot stays in FILE.png.
+# Usage: e2e_wait_region same|differ REFERENCE.png GEOMETRY FILE.png [TIMEOUT_SECONDS]
+#   GEOMETRY is ImageMagick's WxH+X+Y.
+e2e_wait_region() {
+  local want=$1 reference=$2 crop=$3 file=$4 timeout=${5:-10} i differing=""
+  convert "$reference" -crop "$crop" +repage "$file.ref.png" || e2e_fail "cannot crop $reference"
+  for ((i = 0; i < timeout * 5; i++)); do
+    e2e_screenshot "$file"
+    convert "$file" -crop "$crop" +repage "$file.crop.png" || e2e_fail "cannot crop $file"
+    differing=$(compare -metric AE "$file.ref.png" "$file.crop.png" null: 2>&1)
+    differing=${differing%% *}
+    if [[ $want == same && $differing == 0 ]] || [[ $want == differ && $differing != 0 ]]; then
+      return 0
+    fi
+    sleep 0.2
+  done
+  e2e_fail "region $crop: $differing pixels differ from $reference after ${timeout}s (wanted $want)"
+}
 
 # Waits until the program's output has a line matching the extended regex.
 # Usage: e2e_wait_output REGEX [TIMEOUT_SECONDS]

@@ -15,14 +15,9 @@ e2e_click_screen 110 194
 e2e_wait_output "^clicked colour 2$"
 
 # The swatch (330, 54)-(428, 128) now shows palette colour 2, green.
-sleep 0.3
-e2e_screenshot "$E2E_WORK/after_click.png"
 read -r wx wy < <(e2e_screen_to_window 380 90)
-geometry=$(xdotool getwindowgeometry --shell "$E2E_WINDOW")
-left=$(sed -n 's/^X=//p' <<<"$geometry")
-top=$(sed -n 's/^Y=//p' <<<"$geometry")
-colour=$(e2e_pixel "$E2E_WORK/after_click.png" $((left + wx)) $((top + wy)))
-[[ ${colour,,} == 00aa00 ]] || e2e_fail "swatch shows $colour, not green 00aa00"
+read -r left top < <(e2e_window_position)
+e2e_wait_pixel "$E2E_WORK/after_click.png" $((left + wx)) $((top + wy)) 00AA00
 
 # Right-drag the window by 100 pixels down; its "Count" button follows.
 e2e_move_screen 200 170

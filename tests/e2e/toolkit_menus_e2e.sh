@@ -29,23 +29,14 @@ region() {
 }
 
 # The pull-down covers part of the fixed panel; after Esc everything is back.
-e2e_move_screen 30 8
-sleep 0.3
-e2e_screenshot "$E2E_WORK/before.png"
-e2e_click_screen 30 8
-sleep 0.3
-e2e_screenshot "$E2E_WORK/open.png"
-e2e_key Escape
-sleep 0.3
-e2e_screenshot "$E2E_WORK/after.png"
 crop=$(region)
-convert "$E2E_WORK/before.png" -crop "$crop" +repage "$E2E_WORK/before_crop.png"
-convert "$E2E_WORK/open.png" -crop "$crop" +repage "$E2E_WORK/open_crop.png"
-convert "$E2E_WORK/after.png" -crop "$crop" +repage "$E2E_WORK/after_crop.png"
-changed=$(compare -metric AE "$E2E_WORK/before_crop.png" "$E2E_WORK/open_crop.png" null: 2>&1)
-[[ ${changed%% *} -gt 0 ]] 2>/dev/null || e2e_fail "the pull-down did not show ($changed)"
-left_over=$(compare -metric AE "$E2E_WORK/before_crop.png" "$E2E_WORK/after_crop.png" null: 2>&1)
-[[ ${left_over%% *} == 0 ]] || e2e_fail "the screen differs after the pull-down closed ($left_over)"
+e2e_screenshot "$E2E_WORK/start.png"
+e2e_move_screen 30 8 # the pointer comes into the region
+e2e_wait_region differ "$E2E_WORK/start.png" "$crop" "$E2E_WORK/before.png"
+e2e_click_screen 30 8
+e2e_wait_region differ "$E2E_WORK/before.png" "$crop" "$E2E_WORK/open.png" # the pull-down
+e2e_key Escape
+e2e_wait_region same "$E2E_WORK/before.png" "$crop" "$E2E_WORK/after.png" # all back
 
 # File, Open...: the dialog at (120, 87); rows "..", "sub", "FROWN.C", "smile.c".
 e2e_click_screen 30 8
