@@ -11,7 +11,7 @@ bool Set(int column, int row) {
   return icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row)) != 0;
 }
 
-class GridTest : public KavTest {
+class KavGridTest : public KavTest {
  protected:
   void SetUp() override {
     KavTest::SetUp();
@@ -40,7 +40,7 @@ class GridTest : public KavTest {
   }
 };
 
-TEST_F(GridTest, StrokeFromAClearCellSetsEveryCellItCrosses) {
+TEST_F(KavGridTest, StrokeFromAClearCellSetsEveryCellItCrosses) {
   ClickCell(3, 5);
   ClickCell(5, 5);
   ASSERT_TRUE(Set(3, 5) && Set(5, 5));
@@ -52,7 +52,7 @@ TEST_F(GridTest, StrokeFromAClearCellSetsEveryCellItCrosses) {
   EXPECT_TRUE(ScreenShowsIcon());
 }
 
-TEST_F(GridTest, StrokeFromASetCellClearsEveryCellItCrosses) {
+TEST_F(KavGridTest, StrokeFromASetCellClearsEveryCellItCrosses) {
   Stroke(CellX(0), CellY(9), CellX(15), CellY(9));
   Stroke(CellX(4), CellY(20), CellX(4), CellY(9));  // down column 4 from a clear cell
   ASSERT_TRUE(Set(4, 12));
@@ -64,7 +64,7 @@ TEST_F(GridTest, StrokeFromASetCellClearsEveryCellItCrosses) {
   EXPECT_TRUE(ScreenShowsIcon());
 }
 
-TEST_F(GridTest, HoldingStillPaintsTheCellOnce) {
+TEST_F(KavGridTest, HoldingStillPaintsTheCellOnce) {
   s().MoveTo(CellX(6), CellY(6));
   s().Press();
   for (int step = 0; step < 4; ++step) s().MoveTo(CellX(6) + step - 2, CellY(6) + 1);
@@ -76,7 +76,7 @@ TEST_F(GridTest, HoldingStillPaintsTheCellOnce) {
   EXPECT_TRUE(ScreenShowsIcon());
 }
 
-TEST_F(GridTest, PointerWithoutAButtonOnlyMovesTheReadout) {
+TEST_F(KavGridTest, PointerWithoutAButtonOnlyMovesTheReadout) {
   s().MoveTo(CellX(0), CellY(0));
   EXPECT_TRUE(ReadoutShows(0, 0)) << "the first cell is shown, even (0, 0)";
   s().MoveTo(CellX(12), CellY(31));
@@ -87,7 +87,7 @@ TEST_F(GridTest, PointerWithoutAButtonOnlyMovesTheReadout) {
     for (int column = 0; column < 16; ++column) ASSERT_FALSE(Set(column, row));
 }
 
-TEST_F(GridTest, RimsDoNothingAndKeepTheReadout) {
+TEST_F(KavGridTest, RimsDoNothingAndKeepTheReadout) {
   s().MoveTo(CellX(7), CellY(8));
   ASSERT_TRUE(ReadoutShows(7, 8));
   // The last grid line and the shadow, on the right and at the bottom.
@@ -102,7 +102,7 @@ TEST_F(GridTest, RimsDoNothingAndKeepTheReadout) {
   EXPECT_FALSE(Set(3, 31));
 }
 
-TEST_F(GridTest, GridLinesBelongToTheCellsRightAndBelow) {
+TEST_F(KavGridTest, GridLinesBelongToTheCellsRightAndBelow) {
   s().Click(editor::GridX + 10 * 4, editor::GridY + 10 * 6);
   EXPECT_TRUE(Set(4, 6));
   s().Click(editor::GridX + 10 * 4 - 1, editor::GridY + 10 * 9 - 1);
@@ -114,7 +114,7 @@ TEST_F(GridTest, GridLinesBelongToTheCellsRightAndBelow) {
   EXPECT_TRUE(ScreenShowsIcon());
 }
 
-TEST_F(GridTest, StrokeReleasedOffTheGridGoesOnWhenThePointerComesBack) {
+TEST_F(KavGridTest, StrokeReleasedOffTheGridGoesOnWhenThePointerComesBack) {
   ClickCell(2, 3);  // a set cell that a new stroke would erase
   ASSERT_TRUE(Set(2, 3));
   s().MoveTo(CellX(2), CellY(2));
@@ -132,7 +132,7 @@ TEST_F(GridTest, StrokeReleasedOffTheGridGoesOnWhenThePointerComesBack) {
   EXPECT_TRUE(ScreenShowsIcon());
 }
 
-TEST_F(GridTest, RightButtonOverTheGridPaintsNothingAndEndsTheStroke) {
+TEST_F(KavGridTest, RightButtonOverTheGridPaintsNothingAndEndsTheStroke) {
   ClickCell(1, 3);
   s().MoveTo(CellX(1), CellY(1));
   s().Press();
@@ -148,7 +148,7 @@ TEST_F(GridTest, RightButtonOverTheGridPaintsNothingAndEndsTheStroke) {
   EXPECT_FALSE(Set(1, 3)) << "a new stroke from a set cell erases";
 }
 
-TEST_F(GridTest, PreviewRepeatsColumnSevenInItsNinthColumn) {
+TEST_F(KavGridTest, PreviewRepeatsColumnSevenInItsNinthColumn) {
   ClickCell(7, 10);
   EXPECT_EQ(PreviewColour(7, 10), 0);
   EXPECT_EQ(PreviewColour(8, 10), 0);
@@ -162,7 +162,7 @@ TEST_F(GridTest, PreviewRepeatsColumnSevenInItsNinthColumn) {
   EXPECT_TRUE(ScreenShowsIcon());
 }
 
-TEST_F(GridTest, RepaintAfterATransformKeepsTheReadout) {
+TEST_F(KavGridTest, RepaintAfterATransformKeepsTheReadout) {
   s().MoveTo(CellX(5), CellY(6));
   ClickTool(6);  // Invert
   EXPECT_TRUE(ReadoutShows(5, 6));

@@ -73,8 +73,8 @@ bool ReadIconFile(const fs::path& path, Bitmap& icon_out) {
   return found;
 }
 
-class FileFlowTest;
-using Act = std::function<void(FileFlowTest&)>;
+class KavFileFlowTest;
+using Act = std::function<void(KavFileFlowTest&)>;
 
 struct FileOnDisk {
   const char* path;                         // relative to the test's directory
@@ -102,7 +102,7 @@ void PrintTo(const Flow& flow, std::ostream* os) {
   *os << flow.name;
 }
 
-class FileFlowTest : public KavTest, public ::testing::WithParamInterface<Flow> {
+class KavFileFlowTest : public KavTest, public ::testing::WithParamInterface<Flow> {
  public:
   void SetUp() override {
     KavTest::SetUp();
@@ -142,7 +142,7 @@ class FileFlowTest : public KavTest, public ::testing::WithParamInterface<Flow> 
   }
 };
 
-TEST_P(FileFlowTest, Scenario) {
+TEST_P(KavFileFlowTest, Scenario) {
   const Flow& flow = GetParam();
   flow.act(*this);
   EXPECT_EQ(s().ended(), flow.ended);
@@ -182,7 +182,7 @@ TEST_P(FileFlowTest, Scenario) {
   }
 }
 
-using T = FileFlowTest;
+using T = KavFileFlowTest;
 const Flow kFlows[] = {
     {"SaveOnAFreshStartAsksForAName",
      [](T& t) {
@@ -725,7 +725,7 @@ const Flow kFlows[] = {
      {{3, 3}, {9, 20}}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Flows, FileFlowTest, ::testing::ValuesIn(kFlows),
+INSTANTIATE_TEST_SUITE_P(Flows, KavFileFlowTest, ::testing::ValuesIn(kFlows),
                          [](const ::testing::TestParamInfo<Flow>& info) {
                            return std::string(info.param.name);
                          });

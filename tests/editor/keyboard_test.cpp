@@ -10,7 +10,7 @@
 namespace kav_test {
 namespace {
 
-class NoMouseTest : public KavTest {
+class KavNoMouseTest : public KavTest {
  public:
   void SetUp() override {
     KavTest::SetUp();
@@ -52,7 +52,7 @@ class NoMouseTest : public KavTest {
   }
 };
 
-TEST_F(NoMouseTest, AWholeSessionFromTheKeyboard) {
+TEST_F(KavNoMouseTest, AWholeSessionFromTheKeyboard) {
   s().MoveTo(CellX(1), CellY(1));  // a mouse, if one were there, is not followed
   s().Press();
   s().Release();

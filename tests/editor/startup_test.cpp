@@ -44,9 +44,9 @@ std::string DisplayName(const ::testing::TestParamInfo<TitleCase>& info) {
   return kNames[static_cast<int>(info.param.kind)];
 }
 
-class TitleScreenTest : public KavTest, public ::testing::WithParamInterface<TitleCase> {};
+class KavTitleScreenTest : public KavTest, public ::testing::WithParamInterface<TitleCase> {};
 
-TEST_P(TitleScreenTest, LoadsTheFontOnlyWhereTheDisplayTakesIt) {
+TEST_P(KavTitleScreenTest, LoadsTheFontOnlyWhereTheDisplayTakesIt) {
   const TitleCase& c = GetParam();
   platform::VideoAdapter before(c.kind);
   const uint8_t own_rows = before.ReadBiosByte(platform::VideoAdapter::kBiosRowsMinusOne);
@@ -78,7 +78,7 @@ TEST_P(TitleScreenTest, LoadsTheFontOnlyWhereTheDisplayTakesIt) {
   EXPECT_FALSE(s().machine().KeyWaiting());
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, TitleScreenTest,
+INSTANTIATE_TEST_SUITE_P(Displays, KavTitleScreenTest,
                          ::testing::Values(TitleCase{AdapterKind::Ega, true, 24},
                                            TitleCase{AdapterKind::Vga, true, 27},
                                            TitleCase{AdapterKind::Mcga, true, 27},
@@ -152,9 +152,9 @@ void PrintTo(const Placement& c, std::ostream* os) {
   *os << c.name;
 }
 
-class PlacementTest : public KavTest, public ::testing::WithParamInterface<Placement> {};
+class KavPlacementTest : public KavTest, public ::testing::WithParamInterface<Placement> {};
 
-TEST_P(PlacementTest, PanelsStartWhereTheRuleSaysAndExitWritesThem) {
+TEST_P(KavPlacementTest, PanelsStartWhereTheRuleSaysAndExitWritesThem) {
   const Placement& c = GetParam();
   if (c.settings) WriteFile(dir_ / "KAV.CFG", c.settings);
   StartKav(c.kind);
@@ -199,7 +199,7 @@ TEST_P(PlacementTest, PanelsStartWhereTheRuleSaysAndExitWritesThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Layouts, PlacementTest,
+    Layouts, KavPlacementTest,
     ::testing::Values(
         Placement{"NoFile", nullptr, AdapterKind::Vga, 105, 22, 15, 125, 280, 22, 280, 75, 5, 25},
         Placement{"Ega", nullptr, AdapterKind::Ega, 105, 22, 15, 125, 280, 22, 280, 75, 5, 25},

@@ -47,9 +47,9 @@ int ButtonThatRan(const Bitmap& before) {
   return found;
 }
 
-class ToolButtonTest : public KavTest, public ::testing::WithParamInterface<int> {};
+class KavToolButtonTest : public KavTest, public ::testing::WithParamInterface<int> {};
 
-TEST_P(ToolButtonTest, AppliesItsTransformOnceAndMarksTheWork) {
+TEST_P(KavToolButtonTest, AppliesItsTransformOnceAndMarksTheWork) {
   const int button = GetParam();
   StartKav();
   const Bitmap clear_after = AfterTransform(button);
@@ -85,7 +85,7 @@ std::string ToolName(const ::testing::TestParamInfo<int>& info) {
       "MirrorLeftRight", "FlipTopBottom", "Invert",    "Clear"};
   return kNames[info.param];
 }
-INSTANTIATE_TEST_SUITE_P(EachButton, ToolButtonTest, ::testing::Range(0, 8), ToolName);
+INSTANTIATE_TEST_SUITE_P(EachButton, KavToolButtonTest, ::testing::Range(0, 8), ToolName);
 
 TEST_F(KavTest, ToolPicturesFollowTheirRows) {
   // Button 1's frame and its chevrons, spot checks in 1-based picture columns and rows.
@@ -143,9 +143,9 @@ void PrintTo(const BorderCase& c, std::ostream* os) {
   *os << "(" << c.x << ", " << c.y << ") -> button " << c.button;
 }
 
-class ToolBorderTest : public KavTest, public ::testing::WithParamInterface<BorderCase> {};
+class KavToolBorderTest : public KavTest, public ::testing::WithParamInterface<BorderCase> {};
 
-TEST_P(ToolBorderTest, PressLandsOnTheButtonOfTheTable) {
+TEST_P(KavToolBorderTest, PressLandsOnTheButtonOfTheTable) {
   const BorderCase& c = GetParam();
   StartKav();
   ClickCell(9, 10);  // one pixel that every transform moves somewhere else
@@ -156,7 +156,7 @@ TEST_P(ToolBorderTest, PressLandsOnTheButtonOfTheTable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Borders, ToolBorderTest,
+    Borders, KavToolBorderTest,
     ::testing::Values(BorderCase{27, 5, 0}, BorderCase{27, 28, 0}, BorderCase{27, 29, 1},
                       BorderCase{27, 52, 1}, BorderCase{27, 53, 2}, BorderCase{27, 76, 2},
                       BorderCase{27, 77, 3}, BorderCase{27, 101, 4}, BorderCase{27, 125, 5},
