@@ -130,6 +130,8 @@ TEST(DosFilesTest, OpenForReadingGivesTheBytesOrTheHostsReason) {
   TempDir dir;
   WriteFile(dir / "smile.c", std::string("a\r\nb\0", 5));
   fs::create_directory(dir / "KAV.CFG");
+  // Opening a pipe for reading would wait for a writer that never comes.
+  ASSERT_EQ(::mkfifo((dir / "PIPE.C").c_str(), 0644), 0) << std::strerror(errno);
 
   platform::OpenResult opened = platform::OpenForReading(dir / "SMILE.C");
   ASSERT_TRUE(opened.stream) << opened.error;
@@ -143,6 +145,7 @@ TEST(DosFilesTest, OpenForReadingGivesTheBytesOrTheHostsReason) {
       {dir / "missing.c", std::strerror(ENOENT)},
       {dir / "smile.c/inner.c", std::strerror(ENOTDIR)},
       {dir / std::string(300, 'n'), std::strerror(ENAMETOOLONG)},
+      {dir / "pipe.c", "Not a regular file"},
   };
   for (const auto& f : failures) {
     const platform::OpenResult failed = platform::OpenForReading(f.path);
