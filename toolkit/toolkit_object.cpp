@@ -439,7 +439,11 @@ void Toolkit::CloseFrame(Frame* frame) {
     on_close(*frame);
   }
   DropGlobalKeys(frame);
-  std::erase_if(brackets_, [frame](const Bracket& b) { return b.frame == frame; });
+  // A bracket open on the frame still needs its EndUpdate, so that the brackets outside it keep
+  // their own; until then it draws nowhere.
+  for (Bracket& b : brackets_) {
+    if (b.frame == frame) b = Bracket{nullptr, Rect{0, 0, -1, -1}};
+  }
   std::erase(newest_order_, frame);
   if (frame->window) {
     Window* window = frame->window;

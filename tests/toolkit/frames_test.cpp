@@ -227,6 +227,22 @@ TEST(Frames, WithoutABracketDrawingGoesToTheNewestFrame) {
   EXPECT_EQ(s.Pixel(20, 20), 6);
 }
 
+TEST(Frames, ClosingAFrameInsideItsBracketLeavesTheOuterBracketInPlace) {
+  Session s;
+  FrameHandle outer = MakeFrame(10, 10, 50, 50);
+  FrameHandle inner = MakeFrame(100, 100, 50, 50);
+  MakeFrame(300, 300, 50, 50);  // the newest: where drawing outside any bracket goes
+  BeginFrameUpdate(outer);
+  BeginFrameUpdate(inner);
+  CloseFrame(inner);
+  PlotPixel(110, 110, 4);  // the closed frame's bracket draws nowhere
+  EndUpdate();
+  PlotPixel(20, 20, 5);  // back in the outer bracket
+  EndUpdate();
+  EXPECT_EQ(s.Pixel(110, 110), DesktopPixel(110, 110));
+  EXPECT_EQ(s.Pixel(20, 20), 5);
+}
+
 TEST(Frames, NewFramesGoOnTopAndTheTopmostIsDrawn) {
   Session s;
   MakeFrame(10, 10, 100, 100);
