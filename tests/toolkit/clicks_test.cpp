@@ -7,6 +7,7 @@
 
 #include "tests/support/session.h"
 #include "toolkit/toolkit.h"
+#include "toolkit/toolkit_object.h"
 
 namespace {
 
@@ -238,6 +239,24 @@ TEST_F(Clicks, AWindowRedisplayedKeepsOneSetOfClickAreas) {
   DisplayWindow(w);
   EXPECT_EQ(draw_count, 3);
   EXPECT_EQ(WindowOfFrame(WindowFrame(w)), w);
+  EXPECT_EQ(WindowFrame(w)->areas.size(), 1u);
+  s.Click(290, 85);
+  EXPECT_EQ(calls, std::vector<std::string>{"A"});
+}
+
+int DrawButtonOnceRoutine(FrameHandle frame, AreaHandle) {
+  if (++draw_count == 1) AddImageButton(frame, 5, 5, 50, 28, 9, 5, kPicture, HandlerA);
+  return 0;
+}
+
+TEST_F(Clicks, ARedisplayDropsTheAreasTheDrawRoutineDoesNotAddAgain) {
+  draw_count = 0;
+  WindowHandle w = MakeWindow(280, 75, 335, 276);
+  SetWindowMinSize(w, 55, 201);
+  SetWindowDrawRoutine(w, DrawButtonOnceRoutine);
+  DisplayWindow(w);
+  s.Click(290, 85);
+  DisplayWindow(w);
   s.Click(290, 85);
   EXPECT_EQ(calls, std::vector<std::string>{"A"});
 }
