@@ -62,7 +62,8 @@ void CheckGolden(KavTest& t, const std::string& name) {
     if (actual[band] != expected[band])
       differing << " " << band * kBandRows << "-" << band * kBandRows + kBandRows - 1;
   if (!differing.str().empty()) {
-    const fs::path seen = fs::current_path().parent_path() / ("kav-golden-" + name + ".png");
+    // Beside the test binary, where ctest started it: the test's own directory goes at its end.
+    const fs::path seen = t.old_dir_ / ("kav-golden-" + name + ".png");
     t.s().Screenshot(seen.string());
     ADD_FAILURE() << "screen " << name << " differs from its golden in rows" << differing.str()
                   << "; this run's screen: " << seen;
@@ -92,18 +93,17 @@ TEST_F(KavTest, GoldenPrompt) {
 
 TEST_F(KavTest, GoldenSaveAsDialog) {
   StartKav();
-  // A directory of fixed name and content, as the dialog shows its path.
-  const fs::path shown = "/tmp/kav-golden-dialog";
-  fs::remove_all(shown);
-  fs::create_directories(shown / "icons");
-  WriteFile(shown / "HEART.C", "");
-  WriteFile(shown / "smile.c", "");
-  WriteFile(shown / "notes.txt", "");
-  editor::StartUpDirectory = shown.string();
+  // The dialog shows its directory's path, so the golden needs one spelled the same in every
+  // run: the test's own directory by the name that each process has for its current directory,
+  // which parallel runs and other users never share.
+  fs::create_directory(dir_ / "icons");
+  WriteFile(dir_ / "HEART.C", "");
+  WriteFile(dir_ / "smile.c", "");
+  WriteFile(dir_ / "notes.txt", "");
+  editor::StartUpDirectory = "/proc/self/cwd";
   ChooseFile('v');
   s().Type("frog");
   CheckGolden(*this, "save_as_dialog");
-  fs::remove_all(shown);
 }
 
 }  // namespace
