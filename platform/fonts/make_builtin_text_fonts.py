@@ -130,7 +130,11 @@ def box_glyph(arms, h, c, r):
 
 
 def read_psf(path):
-    data = gzip.open(path).read()
+    try:
+        data = gzip.open(path).read()
+    except OSError as error:
+        sys.exit("%s: %s (the Terminus console fonts come with Debian's console-setup-linux)"
+                 % (path, error.strerror or error))
     if data[0:2] != b"\x36\x04":
         sys.exit("%s: not a PSF1 font" % path)
     mode, height = data[2], data[3]
