@@ -1,5 +1,6 @@
 // The main screen: SetUpMainScreen builds the menus and the five panels at their remembered
 // places and paints the empty icon; the LogoPanel's draw routine; KAV.CFG in and out.
+#include <array>
 #include <iostream>
 
 #include "editor/editor.h"
@@ -11,11 +12,15 @@
 namespace editor {
 namespace {
 
+// The panels' position variables in the order of KAV.CFG.
+std::array<int*, 10> LayoutPositions() {
+  return {&GridX, &GridY, &PreviewX, &PreviewY, &FileX, &FileY, &ToolX, &ToolY, &LogoX, &LogoY};
+}
+
 void SetDefaultLayout() {
   const icon::LayoutSettings defaults;
-  int* const positions[10] = {&GridX, &GridY, &PreviewX, &PreviewY, &FileX,
-                              &FileY, &ToolX, &ToolY,    &LogoX,    &LogoY};
-  for (int i = 0; i < 10; ++i) *positions[i] = defaults.values[i];
+  const std::array<int*, 10> positions = LayoutPositions();
+  for (size_t i = 0; i < positions.size(); ++i) *positions[i] = defaults.values[i];
   GridX2 = 162;
   GridY2 = 322;
   PreviewWidth = 71;
@@ -50,18 +55,15 @@ void ReadLayoutSettingsFile() {
               << "); the panels start at their default places\n";
     return;
   }
+  const std::array<int*, 10> positions = LayoutPositions();
   icon::LayoutSettings settings;
-  settings.values = {static_cast<int16_t>(GridX),    static_cast<int16_t>(GridY),
-                     static_cast<int16_t>(PreviewX), static_cast<int16_t>(PreviewY),
-                     static_cast<int16_t>(FileX),    static_cast<int16_t>(FileY),
-                     static_cast<int16_t>(ToolX),    static_cast<int16_t>(ToolY),
-                     static_cast<int16_t>(LogoX),    static_cast<int16_t>(LogoY)};
+  for (size_t i = 0; i < positions.size(); ++i)
+    settings.values[i] = static_cast<int16_t>(*positions[i]);
   icon::ReadLayoutSettings(*file.stream, settings);
   // A negative corner would leave part of a panel, and of the grid's cells, out of reach for
   // good; such a panel starts at the screen's edge instead.
-  int* const positions[10] = {&GridX, &GridY, &PreviewX, &PreviewY, &FileX,
-                              &FileY, &ToolX, &ToolY,    &LogoX,    &LogoY};
-  for (int i = 0; i < 10; ++i) *positions[i] = settings.values[i] < 0 ? 0 : settings.values[i];
+  for (size_t i = 0; i < positions.size(); ++i)
+    *positions[i] = settings.values[i] < 0 ? 0 : settings.values[i];
 }
 
 void WriteLayoutSettingsFile() {
