@@ -15,7 +15,9 @@
 
 namespace platform {
 
-const std::array<Rgb, 16> kStandardPalette = {{
+namespace {
+
+constexpr std::array<Rgb, 16> kPaletteLevels = {{
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xAA},
     {0x00, 0xAA, 0x00},
@@ -34,21 +36,15 @@ const std::array<Rgb, 16> kStandardPalette = {{
     {0xFF, 0xFF, 0xFF},
 }};
 
-namespace {
-
 constexpr uint16_t kBiosVideoMode = 0x49;
 constexpr uint16_t kBiosColumns = 0x4A;
 
+// The palette as the hosts' 0xRRGGBB pixels.
 constexpr std::array<uint32_t, 16> MakePaletteTable() {
   std::array<uint32_t, 16> table{};
-  constexpr uint8_t levels[16][3] = {
-      {0x00, 0x00, 0x00}, {0x00, 0x00, 0xAA}, {0x00, 0xAA, 0x00}, {0x00, 0xAA, 0xAA},
-      {0xAA, 0x00, 0x00}, {0xAA, 0x00, 0xAA}, {0xAA, 0x55, 0x00}, {0xAA, 0xAA, 0xAA},
-      {0x55, 0x55, 0x55}, {0x55, 0x55, 0xFF}, {0x55, 0xFF, 0x55}, {0x55, 0xFF, 0xFF},
-      {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF}};
   for (size_t i = 0; i < 16; ++i) {
-    table[i] = static_cast<uint32_t>(levels[i][0]) << 16 |
-               static_cast<uint32_t>(levels[i][1]) << 8 | levels[i][2];
+    const Rgb& c = kPaletteLevels[i];
+    table[i] = static_cast<uint32_t>(c.r) << 16 | static_cast<uint32_t>(c.g) << 8 | c.b;
   }
   return table;
 }
@@ -68,6 +64,8 @@ PixelRect Clamp(const PixelRect& r, int width, int height) {
 }
 
 }  // namespace
+
+const std::array<Rgb, 16> kStandardPalette = kPaletteLevels;
 
 // What sets the kinds apart. Adapter codes are those of the usual video identification routine
 // (0 none, 1 MDA, 2 CGA, 3 EGA, 4 MCGA, 5 VGA, 80h Hercules).

@@ -434,6 +434,17 @@ void EnterDirectory(Dialog& d, const DirEntry& entry) {
   Relist(d, came_from);
 }
 
+// A typed directory or mask: the list shows it and the name field starts empty.
+void ShowDirectory(Dialog& d, const std::string& directory, const std::string& mask) {
+  d.directory = directory;
+  d.mask = mask;
+  d.name.clear();
+  d.cursor = 0;
+  DrawField(d);
+  SetMessage(d, "");
+  Relist(d, "");
+}
+
 void CloseDialog(Frame* frame) {
   Tk().CloseFrame(frame);
   Tk().Unfreeze();
@@ -453,23 +464,12 @@ void Confirm(Dialog& d) {
                             [&](const DirEntry& e) { return e.name == d.name; });
   if (!listed && d.name.find_first_of("*?") != std::string::npos) {
     PatternParts parts = SplitPatternPath(path);
-    d.directory = parts.directory;
-    d.mask = parts.mask;
-    d.name.clear();
-    d.cursor = 0;
-    DrawField(d);
-    SetMessage(d, "");
-    Relist(d, "");
+    ShowDirectory(d, parts.directory, parts.mask);
     return;
   }
   std::error_code ec;
   if (fs::is_directory(path, ec)) {
-    d.directory = path;
-    d.name.clear();
-    d.cursor = 0;
-    DrawField(d);
-    SetMessage(d, "");
-    Relist(d, "");
+    ShowDirectory(d, path, d.mask);
     return;
   }
   for (const auto& part : fs::path(path))

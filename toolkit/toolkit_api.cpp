@@ -274,7 +274,7 @@ AreaHandle AddImageButton(FrameHandle frame, int x1, int y1, int x2, int y2, int
 AreaHandle DrawImageArea(FrameHandle frame, int x, int y, const Picture& picture, Handler handler) {
   Toolkit& tk = Tk();
   if (!tk.IsFrame(frame)) return nullptr;
-  tk.PictureNow(*frame, x, y, picture);
+  tk.PictureIn(*frame, x, y, picture);
   const int rx = x - frame->rect.x1, ry = y - frame->rect.y1;
   return tk.AddClickArea(
       *frame,

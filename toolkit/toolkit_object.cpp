@@ -789,10 +789,6 @@ void Toolkit::TextNow(int x, int y, std::string_view text) {
   });
 }
 
-void Toolkit::PictureNow(Frame& frame, int x, int y, const Picture& picture) {
-  PictureIn(frame, x, y, picture);
-}
-
 // ---- Pointer --------------------------------------------------------------------------------
 
 void Toolkit::ShowPointer() {

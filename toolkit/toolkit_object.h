@@ -204,7 +204,6 @@ class Toolkit {
   void DrawLineNow(int x1, int y1, int x2, int y2, int colour);
   void PlotNow(int x, int y, int colour);
   void TextNow(int x, int y, std::string_view text);
-  void PictureNow(Frame& frame, int x, int y, const Picture& picture);
   void SelectStrokedFont();  // notes whether "LITT.CHR" is in the current directory
   bool stroked_font_found() const { return stroked_font_found_; }
 
