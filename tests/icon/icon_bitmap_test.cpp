@@ -150,17 +150,24 @@ TEST_F(IconBitmapTest, InvertTogglesEveryPixelAndClearOfAClearIconStaysClear) {
 }
 
 TEST_F(IconBitmapTest, RepeatedShiftsClearAnyIcon) {
-  const std::pair<const char*, std::function<void()>> shifts[] = {
-      {"ShiftLeft", icon::ShiftLeft},
-      {"ShiftRight", icon::ShiftRight},
+  const struct {
+    const char* name;
+    std::function<void()> shift;
+    int to_clear;      // shifts that clear a full icon
+    size_t last_line;  // pixels of the one column or row left one shift before
+  } shifts[] = {
+      {"ShiftLeft", icon::ShiftLeft, 16, 32},
+      {"ShiftRight", icon::ShiftRight, 16, 32},
+      {"ShiftUp", icon::ShiftUp, 32, 16},
+      {"ShiftDown", icon::ShiftDown, 32, 16},
   };
-  for (const auto& [name, shift] : shifts) {
-    SCOPED_TRACE(name);
+  for (const auto& s : shifts) {
+    SCOPED_TRACE(s.name);
     SetUp();
     icon::Invert();
-    for (int i = 0; i < 15; ++i) shift();
-    EXPECT_EQ(SetPixels().size(), 32u);  // one column left after fifteen
-    shift();
+    for (int i = 0; i < s.to_clear - 1; ++i) s.shift();
+    EXPECT_EQ(SetPixels().size(), s.last_line);
+    s.shift();
     EXPECT_TRUE(SetPixels().empty());
     ExpectSpareBytesUntouched();
   }
