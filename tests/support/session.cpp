@@ -9,6 +9,7 @@
 #include "tests/support/session.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <stdexcept>
@@ -238,6 +239,12 @@ uint8_t Session::Pixel(int x, int y) const {
 
 bool Session::Screenshot(const std::string& png_path) const {
   return platform::WriteScreenshotPng(machine_->adapter(), png_path);
+}
+
+void Session::KeepScreenshot(const std::string& name) const {
+  const char* directory = std::getenv("KAV_TEST_SCREENSHOTS");
+  if (directory == nullptr || *directory == '\0') return;
+  Screenshot(std::string(directory) + "/" + name + ".png");
 }
 
 }  // namespace testing_support

@@ -50,6 +50,9 @@ class Session {
 
   uint8_t Pixel(int x, int y) const;  // the screen without the pointer
   bool Screenshot(const std::string& png_path) const;
+  // For looking at what a test saw: writes `name`.png into the directory that the environment
+  // variable KAV_TEST_SCREENSHOTS names; does nothing when it is not set.
+  void KeepScreenshot(const std::string& name) const;
 
  private:
   void Queue(const platform::InputEvent& event);

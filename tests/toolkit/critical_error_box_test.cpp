@@ -53,8 +53,8 @@ TEST_P(CriticalErrorBoxTest, LongPathIsCutInTheMiddleInsideTheBox) {
   // Text reaches into the right half of the path row, but never the margin next to the outline.
   EXPECT_GT(InkBetween(s, (r.x1 + r.x2) / 2, r.x2 - 12, r.y1 + 28, r.y1 + 41), 0);
   EXPECT_EQ(InkBetween(s, r.x2 - 11, r.x2 - 4, r.y1 + 21, r.y2 - 4), 0);
-  s.Screenshot(GetParam() == platform::AdapterKind::Ega ? "/tmp/critical_error_ega.png"
-                                                        : "/tmp/critical_error.png");
+  s.KeepScreenshot(GetParam() == platform::AdapterKind::Ega ? "critical_error_ega"
+                                                            : "critical_error");
   // "OK" closes it; the screen is as it was.
   s.Click((r.x1 + r.x2) / 2, r.y1 + 79);
   EXPECT_EQ(Screen(s), before);

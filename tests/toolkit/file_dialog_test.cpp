@@ -221,7 +221,7 @@ class FileDialogTest : public ::testing::Test {
 TEST_F(FileDialogTest, ClickOnAFilePutsItsNameAndOkCompletesWithThePath) {
   FrameHandle d = Open(dir.path() + "/*.C");
   ASSERT_NE(d, nullptr);
-  s.Screenshot("/tmp/file_dialog.png");
+  s.KeepScreenshot("file_dialog");
   ClickRow(d, 3);
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
   EXPECT_EQ(completions, 0);
@@ -244,7 +244,7 @@ TEST_F(FileDialogTest, DoubleClickMovesIntoASubdirectoryKeepingTheMaskAndDotDotG
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/sub");
   ClickRow(d, 1);  // "deep.c"
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/sub/deep.c");
-  s.Screenshot("/tmp/file_dialog_sub.png");
+  s.KeepScreenshot("file_dialog_sub");
   DoubleClickRow(d, 0);                                 // ".."
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/deep.c");  // the name stays, the directory changes
   ClickRow(d, 3);
@@ -273,7 +273,7 @@ TEST_F(FileDialogTest, TypedNameWithEditingKeys) {
   s.Type("sub/new");
   s.Key(Key::Space);  // the window sends a space as a key
   s.Type("icon.c");
-  s.Screenshot("/tmp/file_dialog_typed.png");
+  s.KeepScreenshot("file_dialog_typed");
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.sub/new icon.c");
 }
 
@@ -318,7 +318,7 @@ TEST_F(FileDialogTest, NameInAMissingDirectoryIsRefusedInsideTheDialog) {
   ClickPart(d, Part::Ok);
   EXPECT_EQ(completions, 0);
   EXPECT_TRUE(Open());
-  s.Screenshot("/tmp/file_dialog_refused.png");
+  s.KeepScreenshot("file_dialog_refused");
   for (int i = 0; i < 11; ++i) s.Key(Key::Backspace);
   s.Type(std::string(300, 'n'));
   ClickPart(d, Part::Ok);
@@ -381,7 +381,7 @@ TEST_F(FileDialogTest, LongListScrollsByKeysAndScrollBar) {
   s.Key(Key::PageDown);
   s.Key(Key::PageDown);  // past the end: the last entry
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
-  s.Screenshot("/tmp/file_dialog_scrolled.png");
+  s.KeepScreenshot("file_dialog_scrolled");
   ClickRow(d, VisibleRows() - 1);
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/smile.c");
   ClickPart(d, Part::ScrollUp);
@@ -423,13 +423,13 @@ TEST_F(FileDialogTest, StrangeNamesAreShownSafelyAndAnsweredExactly) {
   // "..", "sub", "FROWN.C", "smile.c", then the odd one ('w' sorts after 's').
   ClickRow(d, 4);
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/" + odd);
-  s.Screenshot("/tmp/file_dialog_odd.png");
+  s.KeepScreenshot("file_dialog_odd");
 }
 
 TEST_F(FileDialogTest, VanishedDirectorySaysSoAndLetsTheUserGoUp) {
   FrameHandle d = Open(dir.path() + "/gone/*.C");
   ASSERT_NE(d, nullptr);
-  s.Screenshot("/tmp/file_dialog_gone.png");
+  s.KeepScreenshot("file_dialog_gone");
   DoubleClickRow(d, 0);
   EXPECT_EQ(GetDialogPath(d), dir.path());
   ClickRow(d, 3);
@@ -448,7 +448,7 @@ TEST(FileDialogEga, FitsTheSmallerScreen) {
   EXPECT_GE(r.y1, 17);  // below the menu bar
   EXPECT_LE(r.x2, LastScreenX());
   EXPECT_LE(r.y2, LastScreenY());
-  s.Screenshot("/tmp/file_dialog_ega.png");
+  s.KeepScreenshot("file_dialog_ega");
 }
 
 }  // namespace

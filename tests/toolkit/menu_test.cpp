@@ -94,7 +94,7 @@ TEST_F(MenuTest, BarSpansTheTopSeventeenRowsWhiteOnCyanWithUnderlinedHotLetters)
   int other = 0;
   for (int x = 24; x <= 31; ++x) other += s.Pixel(x, 1 + 14 - 2) == 15;
   EXPECT_LT(other, 8);
-  s.Screenshot("/tmp/menu_bar.png");
+  s.KeepScreenshot("menu_bar");
 }
 
 TEST_F(MenuTest, ClickOnTitleOpensAndClickOnEntryChoosesAfterClosing) {
@@ -104,7 +104,7 @@ TEST_F(MenuTest, ClickOnTitleOpensAndClickOnEntryChoosesAfterClosing) {
   // Load is highlighted (inverse), Save is white on cyan.
   EXPECT_EQ(s.Pixel(12, EntryY(0)), 15);
   EXPECT_EQ(s.Pixel(12, EntryY(1)), 3);
-  s.Screenshot("/tmp/menu_open.png");
+  s.KeepScreenshot("menu_open");
   s.Click(40, EntryY(1));
   EXPECT_EQ(chosen, std::vector<std::string>{kSave});
   EXPECT_FALSE(popup_open_in_handler);
