@@ -83,12 +83,12 @@ struct FileOnDisk {
 };
 
 struct Flow {
-  const char* name;
+  const char* name = "";
   Act act;
   // The outcome.
-  int modified;
-  const char* current;     // relative file, "" none
-  const char* panel_name;  // what the FilePanel shows
+  int modified = 0;
+  const char* current = "";     // relative file, "" none
+  const char* panel_name = "";  // what the FilePanel shows
   bool ended = false;
   const char* dialog = "";  // the dialog left open
   const char* box = "";     // the box left on the screen: its text, or "Critical error"
@@ -184,545 +184,497 @@ TEST_P(KavFileFlowTest, Scenario) {
 
 using T = KavFileFlowTest;
 const Flow kFlows[] = {
-    {"SaveOnAFreshStartAsksForAName",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('s');
-       ASSERT_EQ(t.DialogTitle(), "Save as");
-       t.ConfirmDialog("DOT");
-     },
-     0,
-     "DOT.C",
-     "DOT",
-     false,
-     "",
-     "",
-     {{"DOT.C", {{3, 3}}}},
-     {},
-     {{3, 3}}},
-    {"SaveAgainWritesWithoutADialog",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("DOT");
-       t.ClickCell(4, 4);
-       t.ChooseFile('s');
-     },
-     0,
-     "DOT.C",
-     "DOT",
-     false,
-     "",
-     "",
-     {{"DOT.C", {{3, 3}, {4, 4}}}},
-     {},
-     {{3, 3}, {4, 4}}},
-    {"SaveAfterTheFileWentAwayAsksAgain",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("DOT");
-       fs::remove(t.dir_ / "DOT.C");
-       t.ChooseFile('s');
-     },
-     0,
-     "DOT.C",
-     "DOT",
-     false,
-     "Save as",
-     "",
-     {},
-     {"DOT.C"},
-     {{3, 3}}},
-    {"SaveAsLowerCaseWithAnotherExtension",
-     [](T& t) { t.Dot(), t.SaveAs("frog.txt"); },
-     0,
-     "FROG.C",
-     "FROG",
-     false,
-     "",
-     "",
-     {{"FROG.C", {{3, 3}}}},
-     {"frog.txt", "FROG.TXT", "frog.C"},
-     {{3, 3}}},
-    {"SaveAsCutsALongName",
-     [](T& t) { t.Dot(), t.SaveAs("averylongname.ico"); },
-     0,
-     "AVERYLON.C",
-     "AVERYLON",
-     false,
-     "",
-     "",
-     {{"AVERYLON.C", {{3, 3}}}},
-     {},
-     {{3, 3}}},
-    {"SaveAsKeepsTheDirectorysCase",
-     [](T& t) { t.Dot(), t.SaveAs("icons/bird"); },
-     0,
-     "icons/BIRD.C",
-     "BIRD",
-     false,
-     "",
-     "",
-     {{"icons/BIRD.C", {{3, 3}}}},
-     {"ICONS"},
-     {{3, 3}}},
-    {"SaveAsReplacesALowerCaseVariant",
-     [](T& t) {
-       WriteFile(t.dir_ / "smile.c", "old\r\n");
-       fs::remove(t.dir_ / "SMILE.C");
-       t.Dot();
-       t.SaveAs("SMILE");
-     },
-     0,
-     "SMILE.C",
-     "SMILE",
-     false,
-     "",
-     "",
-     {{"smile.c", {{3, 3}}}},
-     {"SMILE.C"},
-     {{3, 3}}},
-    {"ExitWithNothingToSaveEnds", [](T& t) { t.ChooseFile('x'); }, 0, "", "", true},
-    {"ExitPromptCancelEndsWithoutSaving",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('x');
-       EXPECT_EQ(editor::ModifiedFlag, 0) << "the prompt clears the flag";
-       t.PromptCancel();
-     },
-     0,
-     "",
-     "",
-     true,
-     "",
-     "",
-     {},
-     {"DOT.C"},
-     {{3, 3}}},
-    {"ExitPromptOkSavesToTheCurrentFile",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("DOT");
-       t.ClickCell(5, 5);
-       t.ChooseFile('x');
-       t.PromptOk();
-     },
-     0,
-     "DOT.C",
-     "",
-     true,
-     "",
-     "",
-     {{"DOT.C", {{3, 3}, {5, 5}}}},
-     {},
-     {{3, 3}, {5, 5}}},
-    {"ExitPromptOkWithoutAFileAsksForOne",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('x');
-       t.PromptOk();
-       ASSERT_EQ(t.DialogTitle(), "Save as");
-       t.ConfirmDialog("last");
-     },
-     0,
-     "LAST.C",
-     "",
-     true,
-     "",
-     "",
-     {{"LAST.C", {{3, 3}}}},
-     {},
-     {{3, 3}}},
-    {"ExitDialogCancelledGoesOnAndTheNextExitEnds",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('x');
-       t.PromptOk();
-       t.CancelDialog();
-       EXPECT_FALSE(t.s().ended());
-       EXPECT_EQ(t.DialogTitle(), "");
-       t.ChooseFile('x');
-     },
-     0,
-     "",
-     "",
-     true,
-     "",
-     "",
-     {},
-     {"DOT.C"},
-     {{3, 3}}},
-    {"LoadWithNothingToSave",
-     [](T& t) {
-       t.ChooseFile('l');
-       ASSERT_EQ(t.DialogTitle(), "Load Icon");
-       t.ConfirmDialog("SMILE");
-     },
-     0,
-     "SMILE.C",
-     "SMILE",
-     false,
-     "",
-     "",
-     {},
-     {},
-     {},
-     true},
-    {"LoadOfAnotherExtensionOpensTheCFile",
-     [](T& t) {
-       t.ChooseFile('l');
-       t.ConfirmDialog("smile.txt");
-     },
-     0,
-     "SMILE.C",
-     "SMILE",
-     false,
-     "",
-     "",
-     {},
-     {},
-     {},
-     true},
-    {"LoadPromptOkWithoutAFileSavesFirst",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('l');
-       t.PromptOk();
-       ASSERT_EQ(t.DialogTitle(), "Save as");
-       t.ConfirmDialog("first");
-       ASSERT_EQ(t.DialogTitle(), "Load Icon");
-       EXPECT_TRUE(t.NameShown("FIRST"));
-       t.ConfirmDialog("SMILE");
-     },
-     0,
-     "SMILE.C",
-     "SMILE",
-     false,
-     "",
-     "",
-     {{"FIRST.C", {{3, 3}}}},
-     {},
-     {},
-     true},
-    {"LoadPromptOkThenCancelledSaveAsDropsTheLoad",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('l');
-       t.PromptOk();
-       t.CancelDialog();
-     },
-     0,
-     "",
-     "",
-     false,
-     "",
-     "",
-     {},
-     {},
-     {{3, 3}}},
-    {"LoadPromptOkSavesToTheCurrentFileThenLoads",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("MINE");
-       t.ClickCell(6, 6);
-       t.ChooseFile('l');
-       t.PromptOk();
-       ASSERT_EQ(t.DialogTitle(), "Load Icon");
-       t.ConfirmDialog("SMILE");
-     },
-     0,
-     "SMILE.C",
-     "SMILE",
-     false,
-     "",
-     "",
-     {{"MINE.C", {{3, 3}, {6, 6}}}},
-     {},
-     {},
-     true},
-    {"LoadPromptCancelLosesTheWork",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('l');
-       t.PromptCancel();
-       ASSERT_EQ(t.DialogTitle(), "Load Icon");
-       t.ConfirmDialog("SMILE");
-     },
-     0,
-     "SMILE.C",
-     "SMILE",
-     false,
-     "",
-     "",
-     {{"SMILE.C", {}, true}},
-     {},
-     {},
-     true},
-    {"LoadOfALowerCaseFile",
-     [](T& t) {
-       fs::rename(t.dir_ / "SMILE.C", t.dir_ / "smile.c");
-       t.ChooseFile('l');
-       t.ConfirmDialog("smile.c");
-     },
-     0,
-     "SMILE.C",
-     "SMILE",
-     false,
-     "",
-     "",
-     {{"smile.c", {}, true}},
-     {"SMILE.C"},
-     {},
-     true},
-    {"LoadKeepsTheFlagOfAnEditMadeWhileThePromptStood",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('l');
-       t.ClickCell(9, 20);  // below the prompt
-       t.PromptCancel();
-       t.ConfirmDialog("SMILE");
-     },
-     1,
-     "SMILE.C",
-     "SMILE",
-     false,
-     "",
-     "",
-     {},
-     {},
-     {},
-     true},
-    {"CancelledLoadChangesNothing",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("MINE");
-       t.ChooseFile('l');
-       t.CancelDialog();
-     },
-     0,
-     "MINE.C",
-     "MINE",
-     false,
-     "",
-     "",
-     {{"MINE.C", {{3, 3}}}},
-     {},
-     {{3, 3}}},
-    {"LoadOfAFileWithoutAnIcon",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("MINE");
-       t.ChooseFile('l');
-       t.ConfirmDialog("NOTICON");
-       int x = 0, y = 0;
-       toolkit::GetPointerPosition(x, y);
-       EXPECT_EQ(x, 285);
-       EXPECT_EQ(y, 135);
-     },
-     0,
-     "MINE.C",
-     "",
-     false,
-     "",
-     "This is not an icon file",
-     {{"MINE.C", {{3, 3}}}},
-     {},
-     {}},
-    {"NotAnIconBoxClosesWithItsOk",
-     [](T& t) {
-       t.ChooseFile('l');
-       t.ConfirmDialog("NOTICON");
-       t.s().Click(285, 135);
-     },
-     0,
-     "",
-     "",
-     false,
-     "",
-     "",
-     {},
-     {},
-     {}},
-    {"SaveThatFailsKeepsTheWork",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("link");
-     },
-     1,
-     "",
-     "",
-     false,
-     "",
-     "Critical error",
-     {},
-     {},
-     {{3, 3}}},
-    {"CriticalErrorBoxClosesWithEnter",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("link");
-       t.s().Key(platform::Key::Enter);
-     },
-     1,
-     "",
-     "",
-     false,
-     "",
-     "",
-     {},
-     {},
-     {{3, 3}}},
-    {"SaveToTheCurrentFileThatFailsKeepsTheWork",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("MINE");
-       t.BreakCurrentFile("MINE.C");
-       t.ClickCell(7, 7);
-       t.ChooseFile('s');
-     },
-     1,
-     "MINE.C",
-     "MINE",
-     false,
-     "",
-     "Critical error",
-     {},
-     {},
-     {{3, 3}, {7, 7}}},
-    {"ExitWhoseSaveFailsGoesOn",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('x');
-       t.PromptOk();
-       t.ConfirmDialog("link");
-     },
-     1,
-     "",
-     "",
-     false,
-     "",
-     "Critical error",
-     {},
-     {},
-     {{3, 3}}},
-    {"ExitPromptOkWhoseSaveFailsGoesOn",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("MINE");
-       t.BreakCurrentFile("MINE.C");
-       t.ClickCell(7, 7);
-       t.ChooseFile('x');
-       t.PromptOk();
-     },
-     1,
-     "MINE.C",
-     "MINE",
-     false,
-     "",
-     "Critical error",
-     {},
-     {},
-     {{3, 3}, {7, 7}}},
-    {"LoadWhoseSaveFailsOpensNoDialog",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('l');
-       t.PromptOk();
-       t.ConfirmDialog("link");
-     },
-     1,
-     "",
-     "",
-     false,
-     "",
-     "Critical error",
-     {},
-     {},
-     {{3, 3}}},
-    {"LoadPromptOkWhoseSaveFailsOpensNoDialog",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("MINE");
-       t.BreakCurrentFile("MINE.C");
-       t.ClickCell(7, 7);
-       t.ChooseFile('l');
-       t.PromptOk();
-     },
-     1,
-     "MINE.C",
-     "MINE",
-     false,
-     "",
-     "Critical error",
-     {},
-     {},
-     {{3, 3}, {7, 7}}},
-    {"LoadOfADirectoryChangesNothing",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("MINE");
-       t.ChooseFile('l');
-       t.ConfirmDialog("BAD");
-     },
-     0,
-     "MINE.C",
-     "MINE",
-     false,
-     "",
-     "Critical error",
-     {},
-     {},
-     {{3, 3}}},
-    {"LoadOfAMissingFileChangesNothing",
-     [](T& t) {
-       t.Dot();
-       t.SaveAs("MINE");
-       t.ClickCell(8, 8);
-       t.ChooseFile('l');
-       t.PromptCancel();
-       t.ConfirmDialog("gone");
-     },
-     0,
-     "MINE.C",
-     "MINE",
-     false,
-     "",
-     "Critical error",
-     {{"MINE.C", {{3, 3}}}},
-     {},
-     {{3, 3}, {8, 8}}},
-    {"BoxOkSlidOffLeavesTheBoxOpen",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('x');
-       t.s().MoveTo(120, 135);
-       t.s().Press();
-       t.s().MoveTo(120, 180);
-       t.s().Release();
-     },
-     0,
-     "",
-     "",
-     false,
-     "",
-     "Save current work?",
-     {},
-     {},
-     {{3, 3}}},
-    {"EditingWithThePromptOpenMarksTheWorkAgain",
-     [](T& t) {
-       t.Dot();
-       t.ChooseFile('l');
-       t.ClickCell(9, 20);  // below the box
-     },
-     1,
-     "",
-     "",
-     false,
-     "",
-     "Save current work?",
-     {},
-     {},
-     {{3, 3}, {9, 20}}},
+    {.name = "SaveOnAFreshStartAsksForAName",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('s');
+           ASSERT_EQ(t.DialogTitle(), "Save as");
+           t.ConfirmDialog("DOT");
+         },
+     .modified = 0,
+     .current = "DOT.C",
+     .panel_name = "DOT",
+     .files = {{"DOT.C", {{3, 3}}}},
+     .icon = {{3, 3}}},
+    {.name = "SaveAgainWritesWithoutADialog",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("DOT");
+           t.ClickCell(4, 4);
+           t.ChooseFile('s');
+         },
+     .modified = 0,
+     .current = "DOT.C",
+     .panel_name = "DOT",
+     .files = {{"DOT.C", {{3, 3}, {4, 4}}}},
+     .icon = {{3, 3}, {4, 4}}},
+    {.name = "SaveAfterTheFileWentAwayAsksAgain",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("DOT");
+           fs::remove(t.dir_ / "DOT.C");
+           t.ChooseFile('s');
+         },
+     .modified = 0,
+     .current = "DOT.C",
+     .panel_name = "DOT",
+     .dialog = "Save as",
+     .absent = {"DOT.C"},
+     .icon = {{3, 3}}},
+    {.name = "SaveAsLowerCaseWithAnotherExtension",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("frog.txt");
+         },
+     .modified = 0,
+     .current = "FROG.C",
+     .panel_name = "FROG",
+     .files = {{"FROG.C", {{3, 3}}}},
+     .absent = {"frog.txt", "FROG.TXT", "frog.C"},
+     .icon = {{3, 3}}},
+    {.name = "SaveAsCutsALongName",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("averylongname.ico");
+         },
+     .modified = 0,
+     .current = "AVERYLON.C",
+     .panel_name = "AVERYLON",
+     .files = {{"AVERYLON.C", {{3, 3}}}},
+     .icon = {{3, 3}}},
+    {.name = "SaveAsKeepsTheDirectorysCase",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("icons/bird");
+         },
+     .modified = 0,
+     .current = "icons/BIRD.C",
+     .panel_name = "BIRD",
+     .files = {{"icons/BIRD.C", {{3, 3}}}},
+     .absent = {"ICONS"},
+     .icon = {{3, 3}}},
+    {.name = "SaveAsReplacesALowerCaseVariant",
+     .act =
+         [](T& t) {
+           WriteFile(t.dir_ / "smile.c", "old\r\n");
+           fs::remove(t.dir_ / "SMILE.C");
+           t.Dot();
+           t.SaveAs("SMILE");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .files = {{"smile.c", {{3, 3}}}},
+     .absent = {"SMILE.C"},
+     .icon = {{3, 3}}},
+    {.name = "SaveOnAFreshStartCancelledKeepsTheWorkUnsaved",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('s');
+           t.CancelDialog();
+         },
+     .modified = 1,
+     .icon = {{3, 3}}},
+    {.name = "SaveAsCancelledLeavesTheCurrentFile",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.ClickCell(4, 4);
+           t.ChooseFile('v');
+           t.CancelDialog();
+         },
+     .modified = 1,
+     .current = "MINE.C",
+     .panel_name = "MINE",
+     .files = {{"MINE.C", {{3, 3}}}},
+     .icon = {{3, 3}, {4, 4}}},
+    {.name = "ExitWithNothingToSaveEnds",
+     .act = [](T& t) { t.ChooseFile('x'); },
+     .modified = 0,
+     .current = "",
+     .panel_name = "",
+     .ended = true},
+    {.name = "ExitAfterASaveEndsWithoutAsking",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("DOT");
+           t.ChooseFile('x');
+         },
+     .current = "DOT.C",
+     .ended = true,
+     .files = {{"DOT.C", {{3, 3}}}},
+     .icon = {{3, 3}}},
+    {.name = "ToolOnAClearIconMakesLoadAsk",
+     .act =
+         [](T& t) {
+           t.ClickTool(7);  // Clear, on an icon that is clear already
+           t.ChooseFile('l');
+         },
+     .box = "Save current work?"},
+    {.name = "ExitPromptCancelEndsWithoutSaving",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           EXPECT_EQ(editor::ModifiedFlag, 0) << "the prompt clears the flag";
+           t.PromptCancel();
+         },
+     .modified = 0,
+     .current = "",
+     .panel_name = "",
+     .ended = true,
+     .absent = {"DOT.C"},
+     .icon = {{3, 3}}},
+    {.name = "ExitPromptOkSavesToTheCurrentFile",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("DOT");
+           t.ClickCell(5, 5);
+           t.ChooseFile('x');
+           t.PromptOk();
+         },
+     .modified = 0,
+     .current = "DOT.C",
+     .panel_name = "",
+     .ended = true,
+     .files = {{"DOT.C", {{3, 3}, {5, 5}}}},
+     .icon = {{3, 3}, {5, 5}}},
+    {.name = "ExitPromptOkWithoutAFileAsksForOne",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           t.PromptOk();
+           ASSERT_EQ(t.DialogTitle(), "Save as");
+           t.ConfirmDialog("last");
+         },
+     .modified = 0,
+     .current = "LAST.C",
+     .panel_name = "",
+     .ended = true,
+     .files = {{"LAST.C", {{3, 3}}}},
+     .icon = {{3, 3}}},
+    {.name = "ExitDialogCancelledGoesOnAndTheNextExitEnds",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           t.PromptOk();
+           t.CancelDialog();
+           EXPECT_FALSE(t.s().ended());
+           EXPECT_EQ(t.DialogTitle(), "");
+           t.ChooseFile('x');
+         },
+     .modified = 0,
+     .current = "",
+     .panel_name = "",
+     .ended = true,
+     .absent = {"DOT.C"},
+     .icon = {{3, 3}}},
+    {.name = "LoadWithNothingToSave",
+     .act =
+         [](T& t) {
+           t.ChooseFile('l');
+           ASSERT_EQ(t.DialogTitle(), "Load Icon");
+           t.ConfirmDialog("SMILE");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .smile_in_memory = true},
+    {.name = "LoadOfAnotherExtensionOpensTheCFile",
+     .act =
+         [](T& t) {
+           t.ChooseFile('l');
+           t.ConfirmDialog("smile.txt");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .smile_in_memory = true},
+    {.name = "LoadPromptOkWithoutAFileSavesFirst",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.PromptOk();
+           ASSERT_EQ(t.DialogTitle(), "Save as");
+           t.ConfirmDialog("first");
+           ASSERT_EQ(t.DialogTitle(), "Load Icon");
+           EXPECT_TRUE(t.NameShown("FIRST"));
+           t.ConfirmDialog("SMILE");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .files = {{"FIRST.C", {{3, 3}}}},
+     .smile_in_memory = true},
+    {.name = "LoadPromptOkThenCancelledSaveAsDropsTheLoad",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.PromptOk();
+           t.CancelDialog();
+         },
+     .modified = 0,
+     .current = "",
+     .panel_name = "",
+     .icon = {{3, 3}}},
+    {.name = "LoadPromptOkSavesToTheCurrentFileThenLoads",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.ClickCell(6, 6);
+           t.ChooseFile('l');
+           t.PromptOk();
+           ASSERT_EQ(t.DialogTitle(), "Load Icon");
+           t.ConfirmDialog("SMILE");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .files = {{"MINE.C", {{3, 3}, {6, 6}}}},
+     .smile_in_memory = true},
+    {.name = "LoadPromptCancelLosesTheWork",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.PromptCancel();
+           ASSERT_EQ(t.DialogTitle(), "Load Icon");
+           t.ConfirmDialog("SMILE");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .files = {{"SMILE.C", {}, true}},
+     .smile_in_memory = true},
+    {.name = "LoadOfALowerCaseFile",
+     .act =
+         [](T& t) {
+           fs::rename(t.dir_ / "SMILE.C", t.dir_ / "smile.c");
+           t.ChooseFile('l');
+           t.ConfirmDialog("smile.c");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .files = {{"smile.c", {}, true}},
+     .absent = {"SMILE.C"},
+     .smile_in_memory = true},
+    {.name = "LoadKeepsTheFlagOfAnEditMadeWhileThePromptStood",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.ClickCell(9, 20);  // below the prompt
+           t.PromptCancel();
+           t.ConfirmDialog("SMILE");
+         },
+     .modified = 1,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .smile_in_memory = true},
+    {.name = "CancelledLoadChangesNothing",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.ChooseFile('l');
+           t.CancelDialog();
+         },
+     .modified = 0,
+     .current = "MINE.C",
+     .panel_name = "MINE",
+     .files = {{"MINE.C", {{3, 3}}}},
+     .icon = {{3, 3}}},
+    {.name = "LoadOfAFileWithoutAnIcon",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.ChooseFile('l');
+           t.ConfirmDialog("NOTICON");
+           int x = 0, y = 0;
+           toolkit::GetPointerPosition(x, y);
+           EXPECT_EQ(x, 285);
+           EXPECT_EQ(y, 135);
+         },
+     .modified = 0,
+     .current = "MINE.C",
+     .panel_name = "",
+     .box = "This is not an icon file",
+     .files = {{"MINE.C", {{3, 3}}}}},
+    {.name = "NotAnIconBoxClosesWithItsOk",
+     .act =
+         [](T& t) {
+           t.ChooseFile('l');
+           t.ConfirmDialog("NOTICON");
+           t.s().Click(285, 135);
+         },
+     .modified = 0,
+     .current = "",
+     .panel_name = ""},
+    {.name = "SaveThatFailsKeepsTheWork",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("link");
+         },
+     .modified = 1,
+     .current = "",
+     .panel_name = "",
+     .box = "Critical error",
+     .icon = {{3, 3}}},
+    {.name = "CriticalErrorBoxClosesWithEnter",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("link");
+           t.s().Key(platform::Key::Enter);
+         },
+     .modified = 1,
+     .current = "",
+     .panel_name = "",
+     .icon = {{3, 3}}},
+    {.name = "SaveToTheCurrentFileThatFailsKeepsTheWork",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.BreakCurrentFile("MINE.C");
+           t.ClickCell(7, 7);
+           t.ChooseFile('s');
+         },
+     .modified = 1,
+     .current = "MINE.C",
+     .panel_name = "MINE",
+     .box = "Critical error",
+     .icon = {{3, 3}, {7, 7}}},
+    {.name = "ExitWhoseSaveFailsGoesOn",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           t.PromptOk();
+           t.ConfirmDialog("link");
+         },
+     .modified = 1,
+     .current = "",
+     .panel_name = "",
+     .box = "Critical error",
+     .icon = {{3, 3}}},
+    {.name = "ExitPromptOkWhoseSaveFailsGoesOn",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.BreakCurrentFile("MINE.C");
+           t.ClickCell(7, 7);
+           t.ChooseFile('x');
+           t.PromptOk();
+         },
+     .modified = 1,
+     .current = "MINE.C",
+     .panel_name = "MINE",
+     .box = "Critical error",
+     .icon = {{3, 3}, {7, 7}}},
+    {.name = "LoadWhoseSaveFailsOpensNoDialog",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.PromptOk();
+           t.ConfirmDialog("link");
+         },
+     .modified = 1,
+     .current = "",
+     .panel_name = "",
+     .box = "Critical error",
+     .icon = {{3, 3}}},
+    {.name = "LoadPromptOkWhoseSaveFailsOpensNoDialog",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.BreakCurrentFile("MINE.C");
+           t.ClickCell(7, 7);
+           t.ChooseFile('l');
+           t.PromptOk();
+         },
+     .modified = 1,
+     .current = "MINE.C",
+     .panel_name = "MINE",
+     .box = "Critical error",
+     .icon = {{3, 3}, {7, 7}}},
+    {.name = "LoadOfADirectoryChangesNothing",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.ChooseFile('l');
+           t.ConfirmDialog("BAD");
+         },
+     .modified = 0,
+     .current = "MINE.C",
+     .panel_name = "MINE",
+     .box = "Critical error",
+     .icon = {{3, 3}}},
+    {.name = "LoadOfAMissingFileChangesNothing",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.ClickCell(8, 8);
+           t.ChooseFile('l');
+           t.PromptCancel();
+           t.ConfirmDialog("gone");
+         },
+     .modified = 0,
+     .current = "MINE.C",
+     .panel_name = "MINE",
+     .box = "Critical error",
+     .files = {{"MINE.C", {{3, 3}}}},
+     .icon = {{3, 3}, {8, 8}}},
+    {.name = "BoxOkSlidOffLeavesTheBoxOpen",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           t.s().MoveTo(120, 135);
+           t.s().Press();
+           t.s().MoveTo(120, 180);
+           t.s().Release();
+         },
+     .modified = 0,
+     .current = "",
+     .panel_name = "",
+     .box = "Save current work?",
+     .icon = {{3, 3}}},
+    {.name = "EditingWithThePromptOpenMarksTheWorkAgain",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.ClickCell(9, 20);  // below the box
+         },
+     .modified = 1,
+     .current = "",
+     .panel_name = "",
+     .box = "Save current work?",
+     .icon = {{3, 3}, {9, 20}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Flows, KavFileFlowTest, ::testing::ValuesIn(kFlows),
