@@ -159,10 +159,12 @@ INSTANTIATE_TEST_SUITE_P(
     Borders, KavToolBorderTest,
     ::testing::Values(BorderCase{27, 5, 0}, BorderCase{27, 28, 0}, BorderCase{27, 29, 1},
                       BorderCase{27, 52, 1}, BorderCase{27, 53, 2}, BorderCase{27, 76, 2},
-                      BorderCase{27, 77, 3}, BorderCase{27, 101, 4}, BorderCase{27, 125, 5},
-                      BorderCase{27, 148, 5}, BorderCase{27, 149, 6}, BorderCase{27, 173, 7},
+                      BorderCase{27, 77, 3}, BorderCase{27, 100, 3}, BorderCase{27, 101, 4},
+                      BorderCase{27, 124, 4}, BorderCase{27, 125, 5}, BorderCase{27, 148, 5},
+                      BorderCase{27, 149, 6}, BorderCase{27, 172, 6}, BorderCase{27, 173, 7},
                       BorderCase{27, 196, 7}, BorderCase{27, 197, -1}, BorderCase{5, 40, 1},
                       BorderCase{50, 40, 1}, BorderCase{4, 40, -1}, BorderCase{51, 40, -1},
+                      BorderCase{5, 185, 7}, BorderCase{50, 185, 7}, BorderCase{51, 185, -1},
                       BorderCase{27, 4, -1}),
     [](const ::testing::TestParamInfo<BorderCase>& info) {
       return "x" + std::to_string(info.param.x) + "y" + std::to_string(info.param.y);
