@@ -18,8 +18,6 @@
 
 namespace toolkit {
 
-extern const BitmapFont kBuiltInFont14;
-
 namespace {
 
 constexpr uint8_t kBlack = 0, kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
