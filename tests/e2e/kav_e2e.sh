@@ -14,48 +14,68 @@ cd "$E2E_WORK" || e2e_fail "no work directory"
 
 # The colours of a screenshot, as a histogram: "has_colour FILE RRGGBB".
 has_colour() { convert "$1" -format %c histogram:info: | grep -qi "#$2"; }
-# The palette index a screen pixel shows, as RRGGBB, from a fresh screenshot.
-screen_colour() {
-  local shot=$E2E_WORK/probe.png wx wy left top
-  e2e_move_screen 600 400  # the pointer out of the way
-  sleep 0.2
-  e2e_screenshot "$shot"
+# Where a pixel of the emulated screen stands on the display: prints "X Y".
+display_point() {
+  local wx wy left top
   read -r wx wy < <(e2e_screen_to_window "$1" "$2")
   read -r left top < <(e2e_window_position)
-  local rgb
-  rgb=$(e2e_pixel "$shot" $((left + wx)) $((top + wy)))
-  echo "${rgb,,}"
+  echo "$((left + wx)) $((top + wy))"
 }
+# Waits until a pixel of the emulated screen shows RRGGBB: the window shows what kav drew a
+# moment after the event, longer on a loaded machine. Usage: wait_screen X Y RRGGBB
+wait_screen() {
+  local dx dy
+  read -r dx dy < <(display_point "$1" "$2")
+  e2e_wait_pixel "$E2E_WORK/probe.png" "$dx" "$dy" "$3" 20
+}
+# Screenshots until the display shows a colour somewhere. Usage: wait_colour FILE RRGGBB WHAT
+wait_colour() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    e2e_screenshot "$1"
+    has_colour "$1" "$2" && return 0
+    sleep 0.2
+  done
+  e2e_fail "$3"
+}
+# The middle of a cell, where the pointer goes, and a pixel of its face up and left of the
+# middle, which the pointer's arrow never covers.
 cell() { echo $((110 + 10 * $1)) $((27 + 10 * $2)); }
+cell_face() { echo $((107 + 10 * $1)) $((24 + 10 * $2)); }
+wait_cell() {
+  local x y
+  read -r x y < <(cell_face "$1" "$2")
+  wait_screen "$x" "$y" "$3"
+}
 click_cell() {
   local x y
   read -r x y < <(cell "$1" "$2")
   e2e_click_screen "$x" "$y"
-  sleep 0.1
+  wait_cell "$1" "$2" 000000
 }
 wait_file() {
   local i
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 400; i++)); do
     [[ -f $1 ]] && return 0
     sleep 0.05
   done
   e2e_fail "no file $1"
 }
+# Starts kav in the current directory and passes its title screen with a key.
+start_kav() {
+  e2e_start "$KAV"
+  e2e_wait_window "KAV"
+  # The title screen: text in light grey on black, no graphics yet.
+  wait_colour "$E2E_WORK/title.png" aaaaaa "no title text on the screen"
+  has_colour "$E2E_WORK/title.png" 00aaaa && e2e_fail "the desktop shows before a key"
+  e2e_key space
+  wait_colour "$E2E_WORK/main.png" 00aaaa "no cyan desktop after the key"
+}
 
-e2e_start "$KAV"
-e2e_wait_window "KAV"
+start_kav
 
-# The title screen: text in light grey on black, no graphics yet.
-sleep 0.5
-e2e_screenshot "$E2E_WORK/title.png"
-has_colour "$E2E_WORK/title.png" aaaaaa || e2e_fail "no title text on the screen"
-has_colour "$E2E_WORK/title.png" 00aaaa && e2e_fail "the desktop shows before a key"
-e2e_key space
-sleep 0.5
-e2e_screenshot "$E2E_WORK/main.png"
-has_colour "$E2E_WORK/main.png" 00aaaa || e2e_fail "no cyan desktop after the key"
-
-# Draw: four single cells and a stroke along row 10 from column 2 to column 6.
+# Draw: four single cells and a stroke along row 10 from column 2 to column 6, the pointer
+# resting in each cell until it shows set (a pass may take several moves at once).
 click_cell 0 0
 click_cell 7 3
 click_cell 8 4
@@ -63,20 +83,19 @@ click_cell 15 31
 read -r x y < <(cell 2 10)
 e2e_move_screen "$x" "$y"
 e2e_press 1
-for ((x = 130; x <= 170; x += 2)); do
-  e2e_move_screen "$x" "$y"
-  sleep 0.01
+wait_cell 2 10 000000
+for column in 3 4 5 6; do
+  for ((x = 110 + 10 * (column - 1) + 2; x <= 110 + 10 * column; x += 2)); do
+    e2e_move_screen "$x" "$y"
+  done
+  wait_cell "$column" 10 000000
 done
 e2e_release 1
-sleep 0.2
-[[ $(screen_colour 130 127) == 000000 ]] || e2e_fail "cell (2, 10) is not set"
-[[ $(screen_colour 180 127) == ffffff ]] || e2e_fail "cell (7, 10) is set"
+wait_cell 7 10 ffffff
 
 # File > Save as, a lower-case name, Enter.
 e2e_key alt+f
-sleep 0.2
 e2e_key v
-sleep 0.3
 e2e_type "e2eicon"
 e2e_key Return
 wait_file "$E2E_WORK/E2EICON.C"
@@ -87,12 +106,10 @@ cmp -s "$E2E_WORK/E2EICON.C" "$FIXTURES/E2EICON.C" || {
 
 # Invert with its tool button, then Exit: the prompt, "OK" saves to E2EICON.C and ends.
 e2e_click_screen 307 235
-sleep 0.3
-[[ $(screen_colour 180 127) == 000000 ]] || e2e_fail "Invert did not reach the grid"
+wait_cell 7 10 000000
 e2e_key alt+f
-sleep 0.2
 e2e_key x
-sleep 0.3
+wait_screen 135 123 aaaaaa # the face of the prompt's "OK" (the pointer stands on its label)
 e2e_click_screen 120 135
 e2e_wait_exit 10
 [[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS"
@@ -120,11 +137,7 @@ want_right=" ff ff ff ff 7f $(printf 'ff %.0s' {1..26})fe "
 [[ $(glyph_bytes 220 16) == " $(printf '00 %.0s' {1..16})" ]] || e2e_fail "glyph 220 is not blank"
 # SIGINT acts as Ctrl-Break: unsaved work or not, the run ends at once and writes nothing.
 mkdir -p "$E2E_WORK/again" && cd "$E2E_WORK/again" || e2e_fail "no second directory"
-e2e_start "$KAV"
-e2e_wait_window "KAV"
-sleep 0.3
-e2e_key space
-sleep 0.5
+start_kav
 click_cell 5 5
 e2e_signal INT
 e2e_wait_exit 10
@@ -135,16 +148,12 @@ grep -q "^BYE\.\.\.$" "$E2E_APP_OUT" || e2e_fail "no BYE... after SIGINT"
 # Closing the window is File, Exit: with unsaved work the prompt comes up; CANCEL then ends.
 if [[ -x ${E2E_BIN_DIR:-}/x11_close_request ]]; then
   mkdir -p "$E2E_WORK/closed" && cd "$E2E_WORK/closed" || e2e_fail "no third directory"
-  e2e_start "$KAV"
-  e2e_wait_window "KAV"
-  sleep 0.3
-  e2e_key space
-  sleep 0.5
+  start_kav
   click_cell 6 6
   e2e_close_window
-  sleep 0.5
+  wait_file KAV.CFG # written by Exit just before it shows the prompt
+  wait_screen 135 123 aaaaaa
   kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "closing the window threw the work away"
-  [[ -f KAV.CFG ]] || e2e_fail "closing the window did not write KAV.CFG"
   e2e_click_screen 230 130
   e2e_wait_exit 10
   [[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after CANCEL"
