@@ -1,7 +1,8 @@
 // The toolkit object behind the procedural API (toolkit.h): frames in z-order with backing
 // bitmaps, the compositor, the software pointer, input hooks and the event pass. The menus, the
-// file dialog and the critical-error box (menu*.cpp, file_dialog*.cpp, critical_error_box*.cpp)
-// are built on the EXTENSION POINTS marked below; everything else here is the core's own.
+// file dialog and the critical-error box (menu.cpp, file_dialog.cpp, critical_error_box.cpp) are
+// built on what this object offers them: frames in layers, the drawing helpers, input hooks,
+// on_close and on_key_click of a frame, and Extension<T>() for their own state.
 //
 // How a screen comes about: every frame owns a bitmap of its whole rectangle. Drawing goes into
 // a frame's bitmap and marks the changed screen rectangle as damage. Present() recomposes the
@@ -26,10 +27,8 @@
 
 namespace toolkit {
 
-// ---- EXTENSION POINT (d): fonts ------------------------------------------------------------
+// ---- Fonts ------------------------------------------------------------------------------------
 extern const BitmapFont kBuiltInFont14;  // the same font as BuiltInFont14()
-
-// BitmapFont itself stands in toolkit.h.
 
 // ---- Records behind the handles -------------------------------------------------------------
 
@@ -66,11 +65,11 @@ struct Frame {
   std::vector<uint8_t> pixels;
   std::vector<std::unique_ptr<ClickArea>> areas;  // oldest first; the newest wins
   Window* window = nullptr;
-  // EXTENSION POINT: called by CloseFrame (whoever calls it) just before the frame goes, so that
-  // a menu or a dialog can drop its own state for the frame.
+  // Called by CloseFrame (whoever calls it) just before the frame goes, so that a menu or a
+  // dialog can drop its own state for the frame.
   std::function<void(Frame&)> on_close;
-  // EXTENSION POINT: AddGlobalKeyClick(frame, nullptr, key, ch, nullptr) calls this when the key
-  // is pressed (the menu bar sets it: Esc closes an open pull-down).
+  // AddGlobalKeyClick(frame, nullptr, key, ch, nullptr) calls this when the key is pressed (the
+  // menu bar sets it: Esc closes an open pull-down).
   std::function<void(platform::Key key, char ch)> on_key_click;
 
   int width() const { return rect.x2 - rect.x1 + 1; }
@@ -89,7 +88,7 @@ struct Window {
   Frame* frame = nullptr;
 };
 
-// ---- EXTENSION POINT (b): input hooks -------------------------------------------------------
+// ---- Input hooks ------------------------------------------------------------------------------
 
 // The mouse as one event pass sees it (absolute pixels; buttons bit 0 left, bit 1 right).
 struct MouseState {
@@ -139,7 +138,7 @@ class Toolkit {
   bool keyboard_pointer() const { return keyboard_pointer_; }
   bool critical_error_handler_installed = false;
 
-  // -- EXTENSION POINT (a): frames in z-order
+  // -- Frames in z-order
   // A blank frame (white, no outline) over the absolute rectangle, on top of its layer. No
   // placement rule, no drawing state touched.
   Frame* NewFrame(const Rect& rect, Layer layer);
@@ -162,7 +161,7 @@ class Toolkit {
   void AddGlobalKey(Frame* frame, ClickArea* area, platform::Key key, char ch, Handler handler);
   void DropGlobalKeys(Frame* frame);  // CloseFrame does this for its frame
 
-  // -- EXTENSION POINT (c): drawing helpers
+  // -- Drawing helpers
   // Absolute coordinates into one frame's bitmap, clipped to the frame and the screen; they do
   // not look at the procedural drawing state (draw colour, region, update brackets) and leave it
   // alone. Each marks its damage.
@@ -218,7 +217,7 @@ class Toolkit {
   int ReadButtonPresses(int button, int& press_count);
   uint8_t Buttons() const;  // bit 0 left, bit 1 right, the keyboard's under /NOMOUSE
 
-  // -- EXTENSION POINT (b): input hooks (see InputHook)
+  // -- Input hooks (see InputHook)
   HookId PushInputHook(InputHook hook);
   void PopInputHook();              // the newest
   void RemoveInputHook(HookId id);  // any, e.g. when its frame closes
@@ -237,7 +236,7 @@ class Toolkit {
   void Compose();                 // composes the damage only
   uint8_t ComposedPixel(int x, int y);
 
-  // -- EXTENSION POINT: state of the other toolkit parts, one object per type and toolkit
+  // -- State of the other toolkit parts, one object per type and toolkit
   // object, made on first use (so a fresh toolkit in every test starts them fresh).
   template <class T>
   T& Extension() {
