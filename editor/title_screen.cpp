@@ -115,7 +115,7 @@ TitleEnd ShowTitleScreen() {
   machine.Pump();
   while (!machine.KeyWaiting()) {
     if (machine.TakeInterrupt() || machine.TakeCloseRequest()) return TitleEnd::Interrupted;
-    machine.WaitForInput(250);
+    machine.WaitForInput(-1);
     machine.Present();
   }
   // The key only ends the wait; it must not reach the main screen. Ctrl+C and Ctrl+Break
