@@ -2,10 +2,14 @@
 // press, redisplayed windows, global keys, the keyboard pointer and the ways the program ends.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/headless_host.h"
 #include "tests/support/session.h"
+#include "toolkit/session.h"
 #include "toolkit/toolkit.h"
 #include "toolkit/toolkit_object.h"
 
@@ -394,6 +398,40 @@ TEST(Ending, ExitProgramIsAHandler) {
   s.Click(150, 150);
   EXPECT_TRUE(s.ended());
   EXPECT_EQ(s.output(), "BYE...\n");
+}
+
+// A host whose wait stands for a user who does nothing until SIGINT arrives.
+class InterruptedWhileWaitingHost : public platform::HeadlessHost {
+ public:
+  void WaitForInput(int timeout_ms) override {
+    waits.push_back(timeout_ms);
+    platform::InputEvent interrupt;
+    interrupt.kind = platform::InputKind::Interrupt;
+    Queue(interrupt);
+  }
+  std::vector<int> waits;
+};
+
+TEST(Ending, TheIdleLoopWaitsWithoutATimeoutAndASignalMeanwhileEndsIt) {
+  auto owned = std::make_unique<InterruptedWhileWaitingHost>();
+  InterruptedWhileWaitingHost* host = owned.get();
+  platform::Machine machine(platform::AdapterKind::Vga, std::move(owned));
+  platform::SetCurrentMachine(&machine);
+  std::ostringstream out;
+  NewToolkit(ExitBehaviour::Throw, out);
+  StartToolkit();
+  int exit_code = -1;
+  try {
+    RunEventLoop();
+  } catch (const ProgramEnded& end) {
+    exit_code = end.exit_code;
+  }
+  DropToolkit();
+  platform::SetCurrentMachine(nullptr);
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_EQ(out.str(), "BYE...\n");
+  // One wait, with no limit: an idle program sleeps until the host wakes it.
+  EXPECT_EQ(host->waits, std::vector<int>{-1});
 }
 
 int close_calls = 0;
