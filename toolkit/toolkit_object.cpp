@@ -212,15 +212,7 @@ void Toolkit::RunLoop() {
 
 void Toolkit::HandleKey(const platform::KeyPress& key) {
   if (IsBreakKey(key)) Exit();
-  std::vector<HookId> ids;
-  for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) ids.push_back(it->id);
-  for (HookId id : ids) {
-    auto found =
-        std::find_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& e) { return e.id == id; });
-    if (found == hooks_.end() || !found->hook.key) continue;
-    auto hook = found->hook.key;
-    if (hook(key)) return;
-  }
+  if (AskHooks(&InputHook::key, key)) return;
   if (key.key != platform::Key::None) {
     for (auto it = global_keys_.rbegin(); it != global_keys_.rend(); ++it) {
       if (it->key != key.key) continue;
@@ -240,6 +232,23 @@ void Toolkit::HandleKey(const platform::KeyPress& key) {
     }
   }
   if (keyboard_pointer_) KeyboardPointerKey(key);
+}
+
+// Newest first, until one consumes the input. A hook may push or remove hooks (a menu entry
+// that opens a dialog), so each one is looked up again before it is asked, and the function is
+// copied, since asking may remove it.
+template <class Input>
+bool Toolkit::AskHooks(std::function<bool(const Input&)> InputHook::*which, const Input& input) {
+  std::vector<HookId> ids;
+  for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) ids.push_back(it->id);
+  for (HookId id : ids) {
+    auto found =
+        std::find_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& e) { return e.id == id; });
+    if (found == hooks_.end() || !(found->hook.*which)) continue;
+    auto hook = found->hook.*which;
+    if (hook(input)) return true;
+  }
+  return false;
 }
 
 bool Toolkit::KeyboardPointerKey(const platform::KeyPress& key) {
@@ -273,17 +282,7 @@ bool Toolkit::KeyboardPointerKey(const platform::KeyPress& key) {
 
 void Toolkit::DispatchMouse() {
   MouseState mouse{machine_.pointer_x(), machine_.pointer_y(), Buttons(), previous_buttons_};
-  if (!hooks_.empty()) {
-    std::vector<HookId> ids;
-    for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) ids.push_back(it->id);
-    for (HookId id : ids) {
-      auto found = std::find_if(hooks_.begin(), hooks_.end(),
-                                [id](const HookEntry& e) { return e.id == id; });
-      if (found == hooks_.end() || !found->hook.mouse) continue;
-      auto hook = found->hook.mouse;
-      if (hook(mouse)) return;
-    }
-  }
+  if (AskHooks(&InputHook::mouse, mouse)) return;
   Frame* top = FrameAt(mouse.x, mouse.y);
   if (!top || top->frozen) return;
   if (mouse.RightWentDown() && !(mouse.buttons & 1) && top->movable) {

@@ -279,6 +279,8 @@ class Toolkit {
 
   void CheckInterrupts(bool nested);
   void HandleKey(const platform::KeyPress& key);
+  template <class Input>
+  bool AskHooks(std::function<bool(const Input&)> InputHook::*which, const Input& input);
   bool KeyboardPointerKey(const platform::KeyPress& key);
   void DispatchMouse();
   void DrawDesktop();
