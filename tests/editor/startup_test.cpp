@@ -220,6 +220,20 @@ INSTANTIATE_TEST_SUITE_P(
                   280, 22, 280, 75, 5, 25, true}),
     [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
 
+TEST_F(KavTest, MainScreenStandsOnACyanLatticeUnderACyanMenuBar) {
+  StartKav();
+  // Each 4x4 tile of the desktop: a top edge and a left edge of three cyan pixels, the corner
+  // pixel between them black, the rest black.
+  for (int y = 400; y < 416; ++y)
+    for (int x = 600; x < 616; ++x) {
+      const bool top_edge = y % 4 == 0 && x % 4 != 0;
+      const bool left_edge = x % 4 == 0 && y % 4 != 0;
+      ASSERT_EQ(Pixel(x, y), top_edge || left_edge ? 3 : 0) << x << ", " << y;
+    }
+  EXPECT_EQ(Pixel(600, 8), 3);
+  EXPECT_TRUE(ShowsText("ile", 15)) << "the File title in white";
+}
+
 TEST_F(KavTest, KavCfgThatIsADirectoryLeavesTheDefaults) {
   std::filesystem::create_directory(dir_ / "KAV.CFG");
   StartKav();
