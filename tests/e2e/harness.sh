@@ -11,6 +11,7 @@
 #   e2e_wait_output "^up 0 150 120$"
 #
 # A script exits 77 for "skipped" (ctest's SKIP_RETURN_CODE), 1 with a message on failure.
+# shellcheck shell=bash
 
 set -uo pipefail
 
