@@ -78,13 +78,15 @@ int KavTest::PreviewColour(int screen_column, int row) const {
   return Pixel(p.x1 + 14 + screen_column, p.y1 + 43 + row);
 }
 
-::testing::AssertionResult KavTest::ScreenShowsIcon() const {
+::testing::AssertionResult KavTest::ScreenShowsIcon(const toolkit::Rect* covered) const {
   for (int row = 0; row < 32; ++row)
     for (int column = 0; column < 16; ++column) {
       const int want = icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row))
                            ? editor::InkColour
                            : editor::PaperColour;
-      if (CellColour(column, row) != want)
+      const bool hidden = covered && CellX(column) >= covered->x1 && CellX(column) <= covered->x2 &&
+                          CellY(row) >= covered->y1 && CellY(row) <= covered->y2;
+      if (!hidden && CellColour(column, row) != want)
         return ::testing::AssertionFailure()
                << "cell (" << column << ", " << row << ") shows " << CellColour(column, row);
       // The 9-dot rule: screen column 8 repeats icon column 7.

@@ -40,8 +40,9 @@ class KavTest : public ::testing::Test {
   // The colour shown by a grid cell and by a preview pixel.
   int CellColour(int column, int row) const { return Pixel(CellX(column), CellY(row)); }
   int PreviewColour(int screen_column, int row) const;
-  // Every grid cell and every preview pixel agrees with the IconBitmap.
-  ::testing::AssertionResult ScreenShowsIcon() const;
+  // Every grid cell and every preview pixel agrees with the IconBitmap, except the cells under
+  // `covered` (a box or dialog standing over the grid), when given.
+  ::testing::AssertionResult ScreenShowsIcon(const toolkit::Rect* covered = nullptr) const;
 
   // Menus by keyboard, as a user without the mouse chooses them.
   void ChooseFile(char hot_letter);
