@@ -87,8 +87,8 @@ struct Flow {
   Act act;
   // The outcome.
   int modified = 0;
-  const char* current = "";     // relative file, "" none
-  const char* panel_name = "";  // what the FilePanel shows
+  const char* current = "";     // relative file; "" none
+  const char* panel_name = "";  // what the FilePanel shows; "" nothing
   bool ended = false;
   const char* dialog = "";  // the dialog left open
   const char* box = "";     // the box left on the screen: its text, or "Critical error"
@@ -132,10 +132,14 @@ class KavFileFlowTest : public KavTest, public ::testing::WithParamInterface<Flo
     ASSERT_TRUE(ShowsText("Save current work?", 0));
     KavTest::PromptCancel();
   }
-  // The current file becomes such a link, so that replacing it fails.
-  void BreakCurrentFile(const char* name) {
-    fs::remove(dir_ / name);
-    fs::create_symlink("/proc/version", dir_ / name);
+  // A dot saved as MINE.C, which then becomes such a link, so that replacing it fails, and one
+  // more dot at (7, 7).
+  void EditAfterTheCurrentFileBroke() {
+    Dot();
+    SaveAs("MINE");
+    fs::remove(dir_ / "MINE.C");
+    fs::create_symlink("/proc/version", dir_ / "MINE.C");
+    ClickCell(7, 7);
   }
   std::string Full(const char* relative) const {
     return *relative ? (dir_ / relative).string() : "";
@@ -304,8 +308,6 @@ const Flow kFlows[] = {
     {.name = "ExitWithNothingToSaveEnds",
      .act = [](T& t) { t.ChooseFile('x'); },
      .modified = 0,
-     .current = "",
-     .panel_name = "",
      .ended = true},
     {.name = "ExitAfterASaveEndsWithoutAsking",
      .act =
@@ -334,8 +336,6 @@ const Flow kFlows[] = {
            t.PromptCancel();
          },
      .modified = 0,
-     .current = "",
-     .panel_name = "",
      .ended = true,
      .absent = {"DOT.C"},
      .icon = {{3, 3}}},
@@ -350,7 +350,6 @@ const Flow kFlows[] = {
          },
      .modified = 0,
      .current = "DOT.C",
-     .panel_name = "",
      .ended = true,
      .files = {{"DOT.C", {{3, 3}, {5, 5}}}},
      .icon = {{3, 3}, {5, 5}}},
@@ -365,7 +364,6 @@ const Flow kFlows[] = {
          },
      .modified = 0,
      .current = "LAST.C",
-     .panel_name = "",
      .ended = true,
      .files = {{"LAST.C", {{3, 3}}}},
      .icon = {{3, 3}}},
@@ -381,8 +379,6 @@ const Flow kFlows[] = {
            t.ChooseFile('x');
          },
      .modified = 0,
-     .current = "",
-     .panel_name = "",
      .ended = true,
      .absent = {"DOT.C"},
      .icon = {{3, 3}}},
@@ -433,8 +429,6 @@ const Flow kFlows[] = {
            t.CancelDialog();
          },
      .modified = 0,
-     .current = "",
-     .panel_name = "",
      .icon = {{3, 3}}},
     {.name = "LoadPromptOkSavesToTheCurrentFileThenLoads",
      .act =
@@ -519,7 +513,6 @@ const Flow kFlows[] = {
          },
      .modified = 0,
      .current = "MINE.C",
-     .panel_name = "",
      .box = "This is not an icon file",
      .files = {{"MINE.C", {{3, 3}}}}},
     {.name = "NotAnIconBoxClosesWithItsOk",
@@ -529,9 +522,7 @@ const Flow kFlows[] = {
            t.ConfirmDialog("NOTICON");
            t.s().Click(285, 135);
          },
-     .modified = 0,
-     .current = "",
-     .panel_name = ""},
+     .modified = 0},
     {.name = "SaveThatFailsKeepsTheWork",
      .act =
          [](T& t) {
@@ -539,8 +530,6 @@ const Flow kFlows[] = {
            t.SaveAs("link");
          },
      .modified = 1,
-     .current = "",
-     .panel_name = "",
      .box = "Critical error",
      .icon = {{3, 3}}},
     {.name = "CriticalErrorBoxClosesWithEnter",
@@ -551,16 +540,11 @@ const Flow kFlows[] = {
            t.s().Key(platform::Key::Enter);
          },
      .modified = 1,
-     .current = "",
-     .panel_name = "",
      .icon = {{3, 3}}},
     {.name = "SaveToTheCurrentFileThatFailsKeepsTheWork",
      .act =
          [](T& t) {
-           t.Dot();
-           t.SaveAs("MINE");
-           t.BreakCurrentFile("MINE.C");
-           t.ClickCell(7, 7);
+           t.EditAfterTheCurrentFileBroke();
            t.ChooseFile('s');
          },
      .modified = 1,
@@ -577,17 +561,12 @@ const Flow kFlows[] = {
            t.ConfirmDialog("link");
          },
      .modified = 1,
-     .current = "",
-     .panel_name = "",
      .box = "Critical error",
      .icon = {{3, 3}}},
     {.name = "ExitPromptOkWhoseSaveFailsGoesOn",
      .act =
          [](T& t) {
-           t.Dot();
-           t.SaveAs("MINE");
-           t.BreakCurrentFile("MINE.C");
-           t.ClickCell(7, 7);
+           t.EditAfterTheCurrentFileBroke();
            t.ChooseFile('x');
            t.PromptOk();
          },
@@ -605,17 +584,12 @@ const Flow kFlows[] = {
            t.ConfirmDialog("link");
          },
      .modified = 1,
-     .current = "",
-     .panel_name = "",
      .box = "Critical error",
      .icon = {{3, 3}}},
     {.name = "LoadPromptOkWhoseSaveFailsOpensNoDialog",
      .act =
          [](T& t) {
-           t.Dot();
-           t.SaveAs("MINE");
-           t.BreakCurrentFile("MINE.C");
-           t.ClickCell(7, 7);
+           t.EditAfterTheCurrentFileBroke();
            t.ChooseFile('l');
            t.PromptOk();
          },
@@ -664,8 +638,6 @@ const Flow kFlows[] = {
            t.s().Release();
          },
      .modified = 0,
-     .current = "",
-     .panel_name = "",
      .box = "Save current work?",
      .icon = {{3, 3}}},
     {.name = "EditingWithThePromptOpenMarksTheWorkAgain",
@@ -676,8 +648,6 @@ const Flow kFlows[] = {
            t.ClickCell(9, 20);  // below the box
          },
      .modified = 1,
-     .current = "",
-     .panel_name = "",
      .box = "Save current work?",
      .icon = {{3, 3}, {9, 20}}},
 };
