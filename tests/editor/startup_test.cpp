@@ -118,13 +118,17 @@ TEST(TitleFont, IsTheEgaFontWithTheCircledC) {
   EXPECT_EQ(sizeof editor::TitleFont, 256u * 14);
 }
 
-TEST_F(KavTest, InterruptOrCtrlCOnTheTitleScreenEndsTheRun) {
-  session_ = std::make_unique<testing_support::Session>(AdapterKind::Vga,
-                                                        testing_support::Session::StartToolkit::No);
-  platform::InputEvent interrupt;
-  interrupt.kind = platform::InputKind::Interrupt;
-  s().host().Queue(interrupt);
-  EXPECT_EQ(editor::ShowTitleScreen(), editor::TitleEnd::Interrupted);
+TEST_F(KavTest, InterruptCtrlCOrClosingOnTheTitleScreenEndsTheRun) {
+  for (platform::InputKind kind :
+       {platform::InputKind::Interrupt, platform::InputKind::CloseRequested}) {
+    session_.reset();
+    session_ = std::make_unique<testing_support::Session>(
+        AdapterKind::Vga, testing_support::Session::StartToolkit::No);
+    platform::InputEvent event;
+    event.kind = kind;
+    s().host().Queue(event);
+    EXPECT_EQ(editor::ShowTitleScreen(), editor::TitleEnd::Interrupted);
+  }
 
   for (platform::Key key : {platform::Key::Break, platform::Key::Char}) {
     session_.reset();  // one session at a time: the old one's end drops the current machine
