@@ -3,6 +3,7 @@
 #include "platform/machine.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -176,8 +177,14 @@ std::string ReadFile(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// A file name of this process's own in the temporary directory: test runs side by side (two
+// builds, repeated runs) must not write and delete each other's files.
+std::string ScratchPath(const std::string& name) {
+  return ::testing::TempDir() + "/kav-" + std::to_string(getpid()) + "-" + name;
+}
+
 TEST_F(MachineTest, ScreenshotIsAPngOfTheVisibleScreen) {
-  const std::string path = ::testing::TempDir() + "/machine_test_shot.png";
+  const std::string path = ScratchPath("machine_test_shot.png");
   machine->adapter().pixels()[0] = 15;
   ASSERT_TRUE(WriteScreenshotPng(machine->adapter(), path));
   const std::string png = ReadFile(path);
@@ -188,7 +195,7 @@ TEST_F(MachineTest, ScreenshotIsAPngOfTheVisibleScreen) {
   EXPECT_EQ(ReadU32(png, 20), 480u);
   EXPECT_EQ(png.substr(png.size() - 8, 4), "IEND");
   // Same screen, same bytes.
-  const std::string again = ::testing::TempDir() + "/machine_test_shot2.png";
+  const std::string again = ScratchPath("machine_test_shot2.png");
   ASSERT_TRUE(WriteScreenshotPng(machine->adapter(), again));
   EXPECT_EQ(ReadFile(again), png);
 
@@ -209,14 +216,14 @@ TEST_F(MachineTest, ScreenshotIsAPngOfTheVisibleScreen) {
 
 TEST_F(MachineTest, ScreenshotInTextModeAndFailure) {
   machine->adapter().SetMode(VideoMode::Text);
-  const std::string path = ::testing::TempDir() + "/machine_test_text.png";
+  const std::string path = ScratchPath("machine_test_text.png");
   ASSERT_TRUE(WriteScreenshotPng(machine->adapter(), path));
   const std::string png = ReadFile(path);
   EXPECT_EQ(ReadU32(png, 16), 720u);
   EXPECT_EQ(ReadU32(png, 20), 400u);
   std::remove(path.c_str());
   // A path under a regular file cannot be written, even as root.
-  const std::string blocker = ::testing::TempDir() + "/machine_test_blocker";
+  const std::string blocker = ScratchPath("machine_test_blocker");
   std::ofstream(blocker) << "x";
   EXPECT_FALSE(WriteScreenshotPng(machine->adapter(), blocker + "/shot.png"));
   std::remove(blocker.c_str());
@@ -228,7 +235,7 @@ TEST(PngWriterTest, ManyColoursFallBackToRgbAndLongImagesSpanBlocks) {
   for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<uint32_t>((i % 300) * 0x010203);
   const std::vector<uint8_t> png = EncodePng(rgb.data(), 300, 100);
   EXPECT_EQ(png[25], 2);  // colour type RGB
-  const std::string path = ::testing::TempDir() + "/png_writer_rgb.png";
+  const std::string path = ScratchPath("png_writer_rgb.png");
   ASSERT_TRUE(WritePngFile(path, rgb.data(), 300, 100));
   if (std::system("command -v identify >/dev/null 2>&1") == 0) {
     const std::string cmd = "convert " + path + " -format '%w %h %[hex:p{299,99}]' info:";
