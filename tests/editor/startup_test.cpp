@@ -280,6 +280,23 @@ TEST_F(KavTest, LogoShowsItsPictureAndAClickOnItDoesNothing) {
     EXPECT_EQ(first_row, top);
     EXPECT_EQ(last_row, top + 7);
   }
+  // Engraved on light grey: a run of black has dark grey on its left and white on its right
+  // (light grey where two runs stand one pixel apart); only those four colours occur.
+  auto at = [&](int x, int y) {
+    return x < 0 || x >= 71 ? 7 : int(Pixel(logo.x1 + 5 + x, logo.y1 + 5 + y));
+  };
+  for (int y = 0; y < 47; ++y)
+    for (int x = 0; x < 71; ++x) {
+      const int c = at(x, y);
+      ASSERT_TRUE(c == 0 || c == 7 || c == 8 || c == 15) << x << ", " << y;
+      if (c != 0) continue;
+      if (at(x - 1, y) != 0) {
+        EXPECT_EQ(at(x - 1, y), at(x - 2, y) == 0 ? 7 : 8) << x << ", " << y;
+      }
+      if (at(x + 1, y) != 0) {
+        EXPECT_EQ(at(x + 1, y), at(x + 2, y) == 0 ? 7 : 15) << x << ", " << y;
+      }
+    }
   s().Click(logo.x1 + 30, logo.y1 + 30);
   EXPECT_EQ(editor::ModifiedFlag, 0);
   EXPECT_EQ(toolkit::WindowRect(editor::LogoPanel).x1, logo.x1);
