@@ -105,6 +105,23 @@ TEST_F(KavTest, ToolPicturesFollowTheirRows) {
   EXPECT_EQ(colour_at(up, 13, 4), 8);  // row 4: ".........80F"
   EXPECT_EQ(colour_at(up, 14, 4), 0);
   EXPECT_EQ(colour_at(up, 15, 4), 15);
+  // The frame all eight share: rows 1 and 14 dark grey, black, white; the sides of rows 2-13
+  // dark grey, black, white at columns 1-3 and 25-27.
+  for (int button = 0; button < editor::kToolButtonCount; ++button) {
+    const toolkit::Picture& p = editor::ToolPictures[button];
+    for (int row : {1, 14})
+      for (int column = 1; column <= 27; ++column)
+        EXPECT_EQ(colour_at(p, column, row), column == 1    ? 8
+                                             : column == 27 ? 15
+                                                            : 0)
+            << "button " << button + 1 << " column " << column << " row " << row;
+    for (int row = 2; row <= 13; ++row)
+      for (int side : {0, 24}) {
+        EXPECT_EQ(colour_at(p, side + 1, row), 8) << "button " << button + 1 << " row " << row;
+        EXPECT_EQ(colour_at(p, side + 2, row), 0) << "button " << button + 1 << " row " << row;
+        EXPECT_EQ(colour_at(p, side + 3, row), 15) << "button " << button + 1 << " row " << row;
+      }
+  }
   const toolkit::Picture& mirror = editor::ToolPictures[4];
   for (int column = 9; column <= 19; ++column) EXPECT_EQ(colour_at(mirror, column, 8), 0);
   EXPECT_EQ(colour_at(mirror, 8, 8), 8);
