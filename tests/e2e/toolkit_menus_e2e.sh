@@ -2,8 +2,8 @@
 # The demo's menu bar and file dialog in the real window under Xvfb: a click on "File" opens
 # the pull-down and Esc takes it away leaving the screen as it was; "Open..." opens the file
 # dialog on the current directory, a double click on a file confirms it; Alt+I and a hot letter
-# bring up the critical-error box, Enter closes it; typing a name into a "Save as" dialog and
-# Enter confirm it; Alt+F, x ends the demo.
+# bring up the critical-error box, Enter closes it and the screen beneath comes back; typing a
+# name into a "Save as" dialog and Enter confirm it; Alt+F, x ends the demo.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 e2e_require_window_host
 e2e_start_xvfb
@@ -14,9 +14,10 @@ e2e_start "${E2E_BIN_DIR:?}/toolkit_demo"
 e2e_wait_output "^ready$"
 e2e_wait_window "Toolkit demo"
 
-# The emulated screen's top-left 200x120 pixels as an ImageMagick crop of a screenshot.
+# A rectangle of the emulated screen as an ImageMagick crop of a screenshot.
+# Usage: region [X Y WIDTH HEIGHT]   (default: the top-left 200x120 pixels)
 region() {
-  local geometry left top w h
+  local x=${1:-0} y=${2:-0} rw=${3:-200} rh=${4:-120} geometry left top w h
   geometry=$(xdotool getwindowgeometry --shell "$E2E_WINDOW")
   left=$(sed -n 's/^X=//p' <<<"$geometry")
   top=$(sed -n 's/^Y=//p' <<<"$geometry")
@@ -25,7 +26,7 @@ region() {
   local s=$((sx < sy ? sx : sy))
   ((s < 1)) && s=1
   local mx=$(((w - E2E_SCREEN_W * s) / 2)) my=$(((h - E2E_SCREEN_H * s) / 2))
-  echo "$((200 * s))x$((120 * s))+$((left + mx))+$((top + my))"
+  echo "$((rw * s))x$((rh * s))+$((left + mx + x * s))+$((top + my + y * s))"
 }
 
 # The pull-down covers part of the fixed panel; after Esc everything is back.
@@ -49,14 +50,17 @@ xdotool mousemove --window "$E2E_WINDOW" "$wx" "$wy" click --repeat 2 --delay 80
 e2e_wait_output "^dialog $PWD/smile\.c$"
 
 # Info, Error box by its hot letter; Enter closes the box.
+# The box stands centred at (110, 191)-(529, 288); its lower rows, below the pointer, are
+# compared with the screen before the menus were used (the dialog has gone by then).
+box=$(region 110 200 420 89)
+e2e_wait_region same "$E2E_WORK/before.png" "$box" "$E2E_WORK/no_dialog.png"
 e2e_key alt+i
 sleep 0.2
 e2e_key e
 e2e_wait_output "^clicked menu error box$"
-sleep 0.3
-e2e_screenshot "$E2E_WORK/error_box.png"
+e2e_wait_region differ "$E2E_WORK/before.png" "$box" "$E2E_WORK/error_box.png"
 e2e_key Return
-sleep 0.2
+e2e_wait_region same "$E2E_WORK/before.png" "$box" "$E2E_WORK/box_closed.png"
 
 # File, Save as... by the keyboard; a typed name and Enter confirm it.
 e2e_key alt+f
