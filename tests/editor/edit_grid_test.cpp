@@ -162,6 +162,16 @@ TEST_F(KavGridTest, PreviewRepeatsColumnSevenInItsNinthColumn) {
   EXPECT_TRUE(ScreenShowsIcon());
 }
 
+TEST_F(KavGridTest, MovedPreviewPanelTakesItsReadoutAndPreviewAlong) {
+  ClickCell(7, 2);
+  s().Drag(20, 200, 20 + 400, 200 + 150, 1);  // the PreviewPanel, right button
+  ASSERT_EQ(toolkit::FrameRect(editor::PreviewPanel).x1, 15 + 400);
+  s().MoveTo(CellX(11), CellY(17));
+  EXPECT_TRUE(ReadoutShows(11, 17));
+  ClickCell(12, 18);
+  EXPECT_TRUE(ScreenShowsIcon()) << "the preview is drawn at the panel's new place";
+}
+
 TEST_F(KavGridTest, RepaintAfterATransformKeepsTheReadout) {
   s().MoveTo(CellX(5), CellY(6));
   ClickTool(6);  // Invert
