@@ -38,6 +38,9 @@ namespace platform {
 namespace {
 
 std::atomic<bool> signal_pending{false};
+// Wake events the signal watcher has pushed. SDL delivers each to the waiting window as an X
+// message on a second display connection; see Quit.
+std::atomic<int> wakes_pushed{0};
 int signal_pipe[2] = {-1, -1};
 
 extern "C" void OnTerminatingSignal(int) {
@@ -290,6 +293,11 @@ void SdlHost::WarpPointer(int x, int y) {
 void SdlHost::Quit() {
   StopSignalWatch();
   if (window_ != nullptr) {
+    // The watcher's last wake message may still be on its way to the X server on SDL's other
+    // connection; destroying the window first would make the server answer it with an error
+    // that Xlib turns into exit code 1 when SDL closes that connection. A signal ends the
+    // program, so waiting a moment for it costs nothing.
+    if (wakes_pushed.exchange(0) > 0) SDL_Delay(100);
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
@@ -528,6 +536,7 @@ void SdlHost::StartSignalWatch() {
       SDL_zero(e);
       e.type = wake;
       SDL_PushEvent(&e);
+      ++wakes_pushed;
     }
   });
 }
