@@ -1,4 +1,5 @@
 # The two set-up commands are `make run` and `make test`; the rest serve development and CI.
+MAKEFLAGS += --no-print-directory
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
