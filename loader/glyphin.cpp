@@ -63,15 +63,16 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
     generator = console();
     target = "the console font";
   }
-  platform::Font font;
-  if (platform::FontResult read = generator->ReadFont(font); !read.ok) {
-    if (font_file) {
-      CannotLoad(out, target, read.reason);
-    } else {
-      NoConsole(out, read.reason);
-    }
+  // A font file names itself in the message; the console also says what glyphin needs.
+  const auto refused = [&](const std::string& reason) {
+    if (font_file)
+      CannotLoad(out, target, reason);
+    else
+      NoConsole(out, reason);
     return ExitCode::kNoCharacterGenerator;
-  }
+  };
+  platform::Font font;
+  if (platform::FontResult read = generator->ReadFont(font); !read.ok) return refused(read.reason);
   const int h = font.height_px;
   if (h < kSmallestHeight || h > kLargestHeight) {
     CannotLoad(
@@ -98,14 +99,8 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
 
   platform::ReplaceGlyphs(font, kFirstGlyph, kGlyphCount,
                           std::span(glyphs).first(static_cast<size_t>(kGlyphCount * h)));
-  if (platform::FontResult written = generator->WriteFont(font); !written.ok) {
-    if (font_file) {
-      CannotLoad(out, target, written.reason);
-    } else {
-      NoConsole(out, written.reason);
-    }
-    return ExitCode::kNoCharacterGenerator;
-  }
+  if (platform::FontResult written = generator->WriteFont(font); !written.ok)
+    return refused(written.reason);
   return ExitCode::kLoaded;
 }
 
