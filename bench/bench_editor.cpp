@@ -87,14 +87,14 @@ BENCHMARK(BM_EventPassPaintingACell);
 
 void BM_RepaintIcon(benchmark::State& state) {
   HeadlessKav kav;
-  icon::Invert();
+  icon::Invert(editor::IconBitmap);
   for (auto _ : state) editor::RepaintIcon();
 }
 BENCHMARK(BM_RepaintIcon);
 
 // Each tool: its transform and the full repaint that follows it.
 void BM_TransformWithRepaint(benchmark::State& state) {
-  static void (*const kTransforms[])() = {
+  static const icon::Transform kTransforms[] = {
       icon::ShiftUp,         icon::ShiftDown,     icon::ShiftLeft, icon::ShiftRight,
       icon::MirrorLeftRight, icon::FlipTopBottom, icon::Invert,    icon::Clear};
   static const char* const kNames[] = {
@@ -104,8 +104,9 @@ void BM_TransformWithRepaint(benchmark::State& state) {
   const int tool = static_cast<int>(state.range(0));
   state.SetLabel(kNames[tool]);
   for (auto _ : state) {
-    for (int row = 0; row < 32; row += 3) icon::SetPixel(static_cast<int16_t>(row % 16), row);
-    kTransforms[tool]();
+    for (int16_t row = 0; row < 32; row += 3)
+      icon::SetPixel(editor::IconBitmap, static_cast<int16_t>(row % 16), row);
+    kTransforms[tool](editor::IconBitmap, editor::RowCount);
     editor::RepaintIcon();
   }
 }

@@ -15,6 +15,10 @@ inline constexpr int kPreviewLeft = 14, kPreviewTop = 43, kPreviewRight = 68, kP
 inline constexpr int kReadoutLeft = 35, kReadoutTop = 5, kReadoutRight = 55, kReadoutBottom = 34;
 inline constexpr int kReadoutRowTop = 19;
 
+bool PixelIsSet(int column, int row) {
+  return icon::GetPixel(IconBitmap, static_cast<int16_t>(column), static_cast<int16_t>(row)) != 0;
+}
+
 toolkit::Rect PreviewCorner() {
   return toolkit::FrameRect(PreviewPanel);
 }
@@ -34,9 +38,9 @@ void PaintStrokeCell(int column, int row) {
   toolkit::HidePointer();
   DrawCell(column, row, colour);
   if (PaintMode == 1)
-    icon::SetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row));
+    icon::SetPixel(IconBitmap, static_cast<int16_t>(column), static_cast<int16_t>(row));
   else
-    icon::ClearPixel(static_cast<int16_t>(column), static_cast<int16_t>(row));
+    icon::ClearPixel(IconBitmap, static_cast<int16_t>(column), static_cast<int16_t>(row));
   const toolkit::Rect p = PreviewCorner();
   toolkit::BeginFrameUpdate(PreviewPanel);
   DrawPreview(p.x1 + kPreviewLeft, p.y1 + kPreviewTop);
@@ -65,8 +69,8 @@ void DrawPreview(int x0, int y0) {
   for (int row = 0; row < icon::kFileRows; ++row) {
     for (int screen_column = 0; screen_column < 17; ++screen_column) {
       const int column = screen_column < 8 ? screen_column : screen_column - 1;
-      const bool set = icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row));
-      toolkit::PlotPixel(x0 + screen_column, y0 + row, set ? InkColour : PaperColour);
+      toolkit::PlotPixel(x0 + screen_column, y0 + row,
+                         PixelIsSet(column, row) ? InkColour : PaperColour);
     }
   }
 }
@@ -75,9 +79,8 @@ void DrawGrid() {
   toolkit::BeginFrameUpdate(GridPanel);
   FillRect(GridX + 1, GridY + 1, GridX2 - 2, GridY2 - 2, PaperColour);
   for (int k = 1; k <= 16; ++k)
-    toolkit::DrawLine(GridX + 10 * k, GridY, GridX + 10 * k, GridY + 10 * icon::RowCount,
-                      InkColour);
-  for (int k = 1; k <= icon::RowCount; ++k)
+    toolkit::DrawLine(GridX + 10 * k, GridY, GridX + 10 * k, GridY + 10 * RowCount, InkColour);
+  for (int k = 1; k <= RowCount; ++k)
     toolkit::DrawLine(GridX, GridY + 10 * k, GridX2, GridY + 10 * k, InkColour);
   toolkit::EndUpdate();
 }
@@ -90,12 +93,11 @@ void RepaintIcon() {
            PaperColour);
   DrawPreview(p.x1 + kPreviewLeft, p.y1 + kPreviewTop);
   toolkit::EndUpdate();
-  for (int row = 0; row < icon::RowCount; ++row)
+  for (int row = 0; row < RowCount; ++row)
     for (int plane = 0; plane < 2; ++plane)
       for (int bit = 0; bit < 8; ++bit) {
         const int column = 8 * plane + bit;
-        const bool set = icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row));
-        DrawCell(column, row, set ? InkColour : PaperColour);
+        DrawCell(column, row, PixelIsSet(column, row) ? InkColour : PaperColour);
       }
   toolkit::ShowPointer();
 }
@@ -110,7 +112,7 @@ int GridMouseHandler(FrameHandle, AreaHandle) {
   // Unsigned, as a point left of or above the grid must give a huge column or row.
   const uint16_t column = static_cast<uint16_t>(static_cast<uint16_t>(mx - GridX) / 10);
   const uint16_t row = static_cast<uint16_t>(static_cast<uint16_t>(my - GridY) / 10);
-  if (column > 15 || row >= static_cast<uint16_t>(icon::RowCount)) return 0;
+  if (column > 15 || row >= static_cast<uint16_t>(RowCount)) return 0;
 
   if (column != LastShownColumn || row != LastShownRow) {
     CellDoneFlag = 0;
@@ -126,8 +128,7 @@ int GridMouseHandler(FrameHandle, AreaHandle) {
     PaintMode = 0;
     return 0;
   }
-  if (PaintMode == 0)
-    PaintMode = icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row)) ? -1 : 1;
+  if (PaintMode == 0) PaintMode = PixelIsSet(column, row) ? -1 : 1;
   if (CellDoneFlag == 1) return 0;
   CellDoneFlag = 1;
   ModifiedFlag = 1;

@@ -1,26 +1,27 @@
-// KAV's program-wide state and its values before start-up.
+// KAV's program-wide state, its start values and its values before start-up. Until
+// SetUpMainScreen gives the start values every variable is zero or empty, the icon clear.
 #include "editor/editor_state.h"
-
-#include "icon/icon_bitmap.h"
 
 namespace editor {
 
-int InkColour = 0;
-int PaperColour = 15;
-int ModifiedFlag = 0;
-int LastShownColumn = 99;
-int LastShownRow = 99;
-int PaintMode = 0;
-int CellDoneFlag = 0;
+icon::Icon IconBitmap;
+int16_t RowCount;
+int InkColour;
+int PaperColour;
+int ModifiedFlag;
+int LastShownColumn;
+int LastShownRow;
+int PaintMode;
+int CellDoneFlag;
 std::string StartUpDirectory;
 std::string CurrentFilePath;
-int TitleFontFlag = 0;
+int TitleFontFlag;
 
-toolkit::FrameHandle GridPanel = nullptr;
-toolkit::FrameHandle PreviewPanel = nullptr;
-toolkit::FrameHandle FilePanel = nullptr;
-toolkit::WindowHandle ToolPanel = nullptr;
-toolkit::WindowHandle LogoPanel = nullptr;
+toolkit::FrameHandle GridPanel;
+toolkit::FrameHandle PreviewPanel;
+toolkit::FrameHandle FilePanel;
+toolkit::WindowHandle ToolPanel;
+toolkit::WindowHandle LogoPanel;
 
 int GridX, GridY, GridX2, GridY2;
 int PreviewX, PreviewY, PreviewWidth, PreviewHeight;
@@ -28,14 +29,21 @@ int FileX, FileY, FileWidth, FileHeight;
 int ToolX, ToolY, ToolWidth, ToolHeight;
 int LogoX, LogoY, LogoWidth, LogoHeight;
 
-void ResetEditorState() {
-  InkColour = 0;
+void SetStartValues() {
   PaperColour = 15;
+  InkColour = 0;
   ModifiedFlag = 0;
+  RowCount = 32;
+  // 99 matches no cell, so the first cell under the pointer is always shown.
   LastShownColumn = 99;
   LastShownRow = 99;
-  PaintMode = 0;
   CellDoneFlag = 0;
+  PaintMode = 0;
+}
+
+void ResetEditorState() {
+  SetStartValues();
+  IconBitmap = {};
   StartUpDirectory.clear();
   CurrentFilePath.clear();
   TitleFontFlag = 0;
@@ -46,8 +54,6 @@ void ResetEditorState() {
   FileX = FileY = FileWidth = FileHeight = 0;
   ToolX = ToolY = ToolWidth = ToolHeight = 0;
   LogoX = LogoY = LogoWidth = LogoHeight = 0;
-  for (uint8_t& byte : icon::IconBitmap) byte = 0;
-  icon::RowCount = 32;
 }
 
 }  // namespace editor

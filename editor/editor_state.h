@@ -1,14 +1,19 @@
-// KAV's program-wide state: colours, the modified flag, the grid painting state, the file
-// state, the panel handles and the panels' positions and sizes. ResetEditorState gives every
-// variable its value from before start-up, so each test starts from a fresh program.
+// KAV's program-wide state: the icon, colours, the modified flag, the grid painting state, the
+// file state, the panel handles and the panels' positions and sizes. The names are capitalised
+// on purpose: they mirror the program-wide variables of the original editor.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "icon/icon_bitmap.h"
 #include "toolkit/toolkit.h"
 
 namespace editor {
+
+// The one icon being edited, all clear at start, and the rows of it in use.
+extern icon::Icon IconBitmap;
+extern int16_t RowCount;
 
 extern int InkColour;    // set pixels, lines, texts
 extern int PaperColour;  // clear pixels and wiped areas
@@ -42,6 +47,12 @@ extern int FileX, FileY, FileWidth, FileHeight;
 extern int ToolX, ToolY, ToolWidth, ToolHeight;
 extern int LogoX, LogoY, LogoWidth, LogoHeight;
 
+// The values SetUpMainScreen gives the colours, the modified flag, RowCount and the grid
+// painting state before anything draws.
+void SetStartValues();
+
+// Every variable back to its value before start-up (the start values above, a clear icon, no
+// panels, no files), so each test starts from a fresh program.
 void ResetEditorState();
 
 }  // namespace editor

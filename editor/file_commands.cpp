@@ -12,6 +12,7 @@
 #include "icon/icon_source_file.h"
 #include "icon/text_reader.h"
 #include "platform/dos_files.h"
+#include "platform/dos_path.h"
 
 namespace editor {
 namespace {
@@ -90,7 +91,7 @@ icon::SaveResult ReplaceIconFile(const std::string& path, const std::string& byt
 
 bool SaveIconFile(const std::string& path) {
   toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
-  const icon::WriteResult written = icon::WriteIconSourceFile(path, ReplaceIconFile);
+  const icon::WriteResult written = icon::WriteIconSourceFile(IconBitmap, path, ReplaceIconFile);
   toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
   if (!written.result.ok) {
     ModifiedFlag = 1;
@@ -112,9 +113,7 @@ void ShowFileName(const std::string& path) {
 }
 
 std::string DialogPath() {
-  std::string path = StartUpDirectory;
-  if (path.empty() || path.back() != '/') path += '/';
-  return path + "*.C";
+  return platform::PathInDirectory(StartUpDirectory, "*.C");
 }
 
 void OpenIconFileDialog(const std::string& title, toolkit::Handler completion) {
@@ -234,7 +233,7 @@ int LoadCompletion(FrameHandle dialog, AreaHandle) {
     toolkit::ShowCriticalError(path, file.error);
     return 0;
   }
-  icon::ClearRowsBeforeLoad();
+  icon::ClearRowsBeforeLoad(IconBitmap);
   ClearNameArea();
   icon::TextReader in(*file.stream);
   if (!icon::FindIconDeclaration(in)) {
@@ -243,7 +242,7 @@ int LoadCompletion(FrameHandle dialog, AreaHandle) {
     return 0;
   }
   toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
-  icon::ReadIconValues(in);
+  icon::ReadIconValues(in, IconBitmap);
   file.stream.reset();
   CurrentFilePath = path;
   ShowFileName(path);

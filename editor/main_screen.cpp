@@ -5,7 +5,6 @@
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
-#include "icon/icon_bitmap.h"
 #include "icon/layout_settings.h"
 #include "platform/dos_files.h"
 
@@ -91,19 +90,12 @@ void SetUpMainScreen() {
   const toolkit::BitmapFont& font = toolkit::BuiltInFont14();
   toolkit::SelectBitmapFont(font);
   StartUpDirectory = platform::CurrentDirectory();
-  ModifiedFlag = 0;
-  icon::RowCount = 32;
-  LastShownColumn = 99;
-  LastShownRow = 99;
-  CellDoneFlag = 0;
-  PaintMode = 0;
+  SetStartValues();
   toolkit::SetProportionalText(0);
   toolkit::SetMenuColour(3);
   toolkit::SetMenuTitleColour(15);
   toolkit::SetMenuEntryColours(15, 15);
   toolkit::SetMenuLineColour(15);
-  PaperColour = 15;
-  InkColour = 0;
   SetDefaultLayout();
   ReadLayoutSettingsFile();
   toolkit::HidePointer();

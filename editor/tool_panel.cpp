@@ -9,12 +9,12 @@ namespace {
 
 // Follow the press; act only when it is released over the button. The flag is set before the
 // transform, whatever the transform does to the icon.
-template <void (*Transform)()>
+template <icon::Transform transform>
 int ToolButtonAction(FrameHandle frame, AreaHandle area) {
   if (toolkit::TrackButtonPress(frame, area) == 0) return 0;
   toolkit::DrawButtonUp(frame, area);
   ModifiedFlag = 1;
-  Transform();
+  transform(IconBitmap, RowCount);
   RepaintIcon();
   return 0;
 }

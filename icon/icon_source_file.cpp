@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "icon/dos_path.h"
 #include "icon/formatted_read.h"
 #include "icon/icon_bitmap.h"
+#include "platform/dos_path.h"
 
 namespace icon {
 
@@ -36,16 +36,11 @@ std::string Hex(uint8_t byte) {
   return digits;
 }
 
-// The IconBitmap byte of file value 0-63: left plane rows 0-31, then right plane rows 0-31.
-size_t RowByteOfValue(int value_index) {
-  return static_cast<size_t>((value_index / kFileRows) * kPlaneStride + value_index % kFileRows);
-}
-
 // Eight values from `first` on, each followed by a comma except, when `last_line`, the eighth.
-std::string ValueLine(int first, bool last_line) {
+std::string ValueLine(const Icon& icon, int first, bool last_line) {
   std::string line = "   ";
   for (int i = 0; i < kValuesPerRead; ++i) {
-    line += Hex(IconBitmap[RowByteOfValue(first + i)]);
+    line += Hex(icon.bytes[ByteOfFileValue(first + i)]);
     if (!(last_line && i == kValuesPerRead - 1)) line += ',';
   }
   return line;
@@ -54,12 +49,12 @@ std::string ValueLine(int first, bool last_line) {
 }  // namespace
 
 IconFilePath FormIconFilePath(const std::string& given_path) {
-  DosPath parts = SplitDosPath(given_path);
+  platform::DosPath parts = platform::SplitDosPath(given_path);
   parts.extension = ".C";
-  return {JoinDosPath(parts), parts.name};
+  return {platform::JoinDosPath(parts), parts.name};
 }
 
-std::string IconSourceText(const std::string& name) {
+std::string IconSourceText(const Icon& icon, const std::string& name) {
   const std::string equals(53, '=');
   std::string lines[20];
   int n = 0;
@@ -73,7 +68,7 @@ std::string IconSourceText(const std::string& name) {
   lines[n++] = "";
   lines[n++] = "IcnT  icon" + name + " = {";
   for (int group = 0; group < 8; ++group) {
-    lines[n++] = ValueLine(group * kValuesPerRead, group == 7);
+    lines[n++] = ValueLine(icon, group * kValuesPerRead, group == 7);
   }
   lines[n++] = "};";
 
@@ -82,14 +77,15 @@ std::string IconSourceText(const std::string& name) {
   return text;
 }
 
-WriteResult WriteIconSourceFile(const std::string& given_path, const FileSaver& save) {
+WriteResult WriteIconSourceFile(const Icon& icon, const std::string& given_path,
+                                const FileSaver& save) {
   const IconFilePath file = FormIconFilePath(given_path);
   WriteResult written{file.path, {}};
   if (!save) {
     written.result.error = "No place to save to";
     return written;
   }
-  written.result = save(file.path, IconSourceText(file.name));
+  written.result = save(file.path, IconSourceText(icon, file.name));
   return written;
 }
 
@@ -103,7 +99,7 @@ bool FindIconDeclaration(TextReader& in, size_t line_buffer) {
   return false;
 }
 
-void ReadIconValues(TextReader& in) {
+void ReadIconValues(TextReader& in, Icon& icon) {
   static constexpr std::string_view kFirstRead = "\n   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,\n";
   static constexpr std::string_view kMiddleRead = "   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,\n";
   static constexpr std::string_view kLastRead = "   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x";
@@ -113,9 +109,17 @@ void ReadIconValues(TextReader& in) {
     const int stored = ScanFormatted(in, format, values);
     // A read that stops keeps what it got; the next read starts where it stopped.
     for (int i = 0; i < stored; ++i) {
-      StoreLittleEndian16(IconBitmap, RowByteOfValue(read * kValuesPerRead + i), values[i].bits);
+      StoreLittleEndian16(icon.bytes, ByteOfFileValue(read * kValuesPerRead + i), values[i].bits);
     }
   }
+}
+
+bool ReadIconSource(std::istream& in, Icon& icon) {
+  ClearRowsBeforeLoad(icon);
+  TextReader reader(in);
+  if (!FindIconDeclaration(reader)) return false;
+  ReadIconValues(reader, icon);
+  return true;
 }
 
 }  // namespace icon

@@ -1,12 +1,20 @@
-// The icon source file: the path rule, the writer's 20 lines, and the editor's reader.
+// The icon source file: the path rule, the writer's 20 lines, and the editor's reader. Each
+// takes the icon it writes or fills:
+//
+//   std::string text = icon::IconSourceText(picture, "SMILE");   // the 20 lines, CR LF
+//   icon::Icon loaded;
+//   std::istringstream in(text);
+//   bool is_icon = icon::ReadIconSource(in, loaded);             // loaded == picture
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <span>
 #include <string>
 
+#include "icon/icon_bitmap.h"
 #include "icon/text_reader.h"
 
 namespace icon {
@@ -18,8 +26,8 @@ struct IconFilePath {
 };
 IconFilePath FormIconFilePath(const std::string& given_path);
 
-// The 20 lines of the file for the current IconBitmap, CR LF line ends.
-std::string IconSourceText(const std::string& name);
+// The 20 lines of the file for the icon, CR LF line ends; name is the name part of the path rule.
+std::string IconSourceText(const Icon& icon, const std::string& name);
 
 // Where the bytes go: the editor passes the atomic replace of the DOS file services.
 struct SaveResult {
@@ -32,7 +40,9 @@ struct WriteResult {
   std::string path;  // the path written (or that failed)
   SaveResult result;
 };
-WriteResult WriteIconSourceFile(const std::string& given_path, const FileSaver& save);
+// Forms the path by the path rule and hands it with the icon's text to save.
+WriteResult WriteIconSourceFile(const Icon& icon, const std::string& given_path,
+                                const FileSaver& save);
 
 // The editor reads lines into a buffer of 254: pieces of at most 253 characters.
 inline constexpr size_t kEditorLineBuffer = 254;
@@ -42,8 +52,13 @@ inline constexpr size_t kEditorLineBuffer = 254;
 // a line that fits the buffer is the start of the following line. The loader passes its own,
 // smaller buffer.
 bool FindIconDeclaration(TextReader& in, size_t line_buffer = kEditorLineBuffer);
-// The eight formatted reads of the 64 values into the IconBitmap, 16-bit little-endian stores.
-void ReadIconValues(TextReader& in);
+// The eight formatted reads of the 64 values into the icon, 16-bit little-endian stores. Rows
+// that get no number keep what they held.
+void ReadIconValues(TextReader& in, Icon& icon);
+
+// The editor's whole load from a stream: clears the icon's 32 rows, then FindIconDeclaration and,
+// when found, ReadIconValues. False: not an icon file (the icon is left clear).
+bool ReadIconSource(std::istream& in, Icon& icon);
 
 // How both readers store a number: its low 16 bits little-endian at bytes[at], so the high byte
 // lands in bytes[at + 1] (the next row, or what follows row 31). at + 1 must lie in bytes.

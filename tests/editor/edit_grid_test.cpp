@@ -8,7 +8,8 @@ namespace kav_test {
 namespace {
 
 bool Set(int column, int row) {
-  return icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row)) != 0;
+  return icon::GetPixel(editor::IconBitmap, static_cast<int16_t>(column),
+                        static_cast<int16_t>(row)) != 0;
 }
 
 class KavGridTest : public KavTest {

@@ -3,8 +3,6 @@
 // disk, the modified flag, the current file, the FilePanel and what stays on the screen.
 #include <unistd.h>
 
-#include <array>
-#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -12,7 +10,6 @@
 
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
-#include "icon/text_reader.h"
 #include "tests/editor/kav_fixture.h"
 #include "toolkit/toolkit.h"
 
@@ -20,7 +17,7 @@ namespace kav_test {
 namespace {
 
 namespace fs = std::filesystem;
-using Bitmap = std::array<uint8_t, icon::kIconBytes>;
+using Bitmap = icon::Icon;
 
 const char* const kSmile[32] = {
     "................", "................", "....########....", "...#........#...",
@@ -32,29 +29,21 @@ const char* const kSmile[32] = {
     "................", "................", "................", "................",
     "................", "................", "#..............#", "################"};
 
-Bitmap Current() {
-  Bitmap b;
-  std::memcpy(b.data(), icon::IconBitmap, b.size());
-  return b;
+const Bitmap& Current() {
+  return editor::IconBitmap;
 }
 
 Bitmap FromRows(const char* const rows[32]) {
-  const Bitmap saved = Current();
-  icon::Clear();
+  Bitmap made;
   for (int r = 0; r < 32; ++r)
     for (int c = 0; c < 16; ++c)
-      if (rows[r][c] == '#') icon::SetPixel(int16_t(c), int16_t(r));
-  const Bitmap made = Current();
-  std::memcpy(icon::IconBitmap, saved.data(), saved.size());
+      if (rows[r][c] == '#') icon::SetPixel(made, int16_t(c), int16_t(r));
   return made;
 }
 
 Bitmap WithPixels(const std::vector<std::pair<int, int>>& pixels) {
-  const Bitmap saved = Current();
-  icon::Clear();
-  for (auto [c, r] : pixels) icon::SetPixel(int16_t(c), int16_t(r));
-  const Bitmap made = Current();
-  std::memcpy(icon::IconBitmap, saved.data(), saved.size());
+  Bitmap made;
+  for (auto [c, r] : pixels) icon::SetPixel(made, int16_t(c), int16_t(r));
   return made;
 }
 
@@ -63,14 +52,7 @@ Bitmap WithPixels(const std::vector<std::pair<int, int>>& pixels) {
 bool ReadIconFile(const fs::path& path, Bitmap& icon_out) {
   std::istringstream text(ReadFile(path));
   if (!fs::is_regular_file(path)) return false;
-  const Bitmap saved = Current();
-  icon::ClearRowsBeforeLoad();
-  icon::TextReader in(text);
-  const bool found = icon::FindIconDeclaration(in);
-  if (found) icon::ReadIconValues(in);
-  icon_out = Current();
-  std::memcpy(icon::IconBitmap, saved.data(), saved.size());
-  return found;
+  return icon::ReadIconSource(text, icon_out);
 }
 
 class KavFileFlowTest;
@@ -709,7 +691,7 @@ TEST_F(KavTest, PathsOfAnyLengthWork) {
   ChooseFile('l');
   PromptCancel();
   ConfirmDialog("DEEPICON");
-  EXPECT_TRUE(icon::GetPixel(1, 2));
+  EXPECT_TRUE(icon::GetPixel(editor::IconBitmap, 1, 2));
   EXPECT_TRUE(ScreenShowsIcon());
 }
 

@@ -81,7 +81,8 @@ int KavTest::PreviewColour(int screen_column, int row) const {
 ::testing::AssertionResult KavTest::ScreenShowsIcon(const toolkit::Rect* covered) const {
   for (int row = 0; row < 32; ++row)
     for (int column = 0; column < 16; ++column) {
-      const int want = icon::GetPixel(static_cast<int16_t>(column), static_cast<int16_t>(row))
+      const int want = icon::GetPixel(editor::IconBitmap, static_cast<int16_t>(column),
+                                      static_cast<int16_t>(row))
                            ? editor::InkColour
                            : editor::PaperColour;
       const bool hidden = covered && CellX(column) >= covered->x1 && CellX(column) <= covered->x2 &&

@@ -56,14 +56,14 @@ TEST_F(KavNoMouseTest, AWholeSessionFromTheKeyboard) {
   s().MoveTo(CellX(1), CellY(1));  // a mouse, if one were there, is not followed
   s().Press();
   s().Release();
-  EXPECT_FALSE(icon::GetPixel(1, 1));
+  EXPECT_FALSE(icon::GetPixel(editor::IconBitmap, 1, 1));
 
   PointAtCell(4, 6);
   SpaceClick();
-  EXPECT_TRUE(icon::GetPixel(4, 6));
+  EXPECT_TRUE(icon::GetPixel(editor::IconBitmap, 4, 6));
   PointAtCell(5, 6);
   SpaceClick();
-  EXPECT_TRUE(icon::GetPixel(5, 6));
+  EXPECT_TRUE(icon::GetPixel(editor::IconBitmap, 5, 6));
   EXPECT_EQ(editor::ModifiedFlag, 1);
 
   ChooseFile('x');

@@ -1,8 +1,7 @@
 // The ToolPanel's eight buttons worked with the mouse: each applies its transform once and
 // marks the work modified, a press that slides off does nothing, and the borders between
 // buttons lie where the button table puts them.
-#include <array>
-#include <cstring>
+#include <utility>
 
 #include "icon/icon_bitmap.h"
 #include "tests/editor/kav_fixture.h"
@@ -11,39 +10,32 @@
 namespace kav_test {
 namespace {
 
-using Bitmap = std::array<uint8_t, icon::kIconBytes>;
-using Transform = void (*)();
-constexpr Transform kTransforms[editor::kToolButtonCount] = {
+using Bitmap = icon::Icon;
+constexpr icon::Transform kTransforms[editor::kToolButtonCount] = {
     icon::ShiftUp,         icon::ShiftDown,     icon::ShiftLeft, icon::ShiftRight,
     icon::MirrorLeftRight, icon::FlipTopBottom, icon::Invert,    icon::Clear};
 
-Bitmap Current() {
-  Bitmap b;
-  std::memcpy(b.data(), icon::IconBitmap, b.size());
-  return b;
+const Bitmap& Current() {
+  return editor::IconBitmap;
 }
 
 // What the bitmap would be after the button's transform, run once on it now.
 Bitmap AfterTransform(int button) {
-  const Bitmap before = Current();
-  kTransforms[button]();
-  const Bitmap after = Current();
-  std::memcpy(icon::IconBitmap, before.data(), before.size());
+  Bitmap after = Current();
+  kTransforms[button](after, editor::RowCount);
   return after;
 }
 
 // Which button's transform turns `before` into the bitmap now; -1 for none (unchanged).
 int ButtonThatRan(const Bitmap& before) {
-  const Bitmap now = Current();
+  const Bitmap& now = Current();
   if (now == before) return -1;
-  const Bitmap saved = Current();
   int found = -2;
   for (int button = 0; button < editor::kToolButtonCount; ++button) {
-    std::memcpy(icon::IconBitmap, before.data(), before.size());
-    kTransforms[button]();
-    if (Current() == now) found = button;
+    Bitmap transformed = before;
+    kTransforms[button](transformed, editor::RowCount);
+    if (transformed == now) found = button;
   }
-  std::memcpy(icon::IconBitmap, saved.data(), saved.size());
   return found;
 }
 
@@ -62,7 +54,7 @@ TEST_P(KavToolButtonTest, AppliesItsTransformOnceAndMarksTheWork) {
   // A picture with pixels at the edges of both halves.
   for (auto [column, row] : {std::pair{0, 0}, std::pair{7, 3}, std::pair{8, 4}, std::pair{15, 31},
                              std::pair{9, 10}, std::pair{3, 16}})
-    if (!icon::GetPixel(int16_t(column), int16_t(row))) ClickCell(column, row);
+    if (!icon::GetPixel(editor::IconBitmap, int16_t(column), int16_t(row))) ClickCell(column, row);
   const Bitmap expected = AfterTransform(button);
   ClickTool(button);
   EXPECT_EQ(Current(), expected);
@@ -138,7 +130,7 @@ TEST_F(KavTest, PressThatSlidesOffDoesNothing) {
   s().Release();
   EXPECT_EQ(editor::ModifiedFlag, 0);
   EXPECT_EQ(ButtonThatRan(Current()), -1);
-  EXPECT_FALSE(icon::GetPixel(0, 0));
+  EXPECT_FALSE(icon::GetPixel(editor::IconBitmap, 0, 0));
 
   // Sliding from ShiftUp onto Invert with the button held: Invert runs on the release.
   s().MoveTo(t.x1 + 27, t.y1 + 15);
@@ -147,8 +139,8 @@ TEST_F(KavTest, PressThatSlidesOffDoesNothing) {
   s().MoveTo(t.x1 + 27, t.y1 + 160);
   s().Release();
   EXPECT_EQ(editor::ModifiedFlag, 1);
-  EXPECT_TRUE(icon::GetPixel(0, 0)) << "inverted once";
-  EXPECT_TRUE(icon::GetPixel(15, 31));
+  EXPECT_TRUE(icon::GetPixel(editor::IconBitmap, 0, 0)) << "inverted once";
+  EXPECT_TRUE(icon::GetPixel(editor::IconBitmap, 15, 31));
 }
 
 struct BorderCase {
@@ -193,7 +185,7 @@ TEST_F(KavTest, RedisplayedPanelStillAppliesOnce) {
   toolkit::DisplayWindow(editor::ToolPanel);
   s().Settle();
   ClickTool(6);  // Invert: twice would give the clear icon back
-  EXPECT_TRUE(icon::GetPixel(4, 4));
+  EXPECT_TRUE(icon::GetPixel(editor::IconBitmap, 4, 4));
   EXPECT_TRUE(ScreenShowsIcon());
 }
 
@@ -206,7 +198,7 @@ TEST_F(KavTest, DraggedPanelTakesItsButtonsAlong) {
   ClickTool(7);
   EXPECT_EQ(editor::ModifiedFlag, 1);
   ClickTool(6);
-  EXPECT_TRUE(icon::GetPixel(8, 8));
+  EXPECT_TRUE(icon::GetPixel(editor::IconBitmap, 8, 8));
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
 #include <set>
 #include <string>
 #include <utility>
@@ -14,7 +13,6 @@
 
 namespace {
 
-using icon::IconBitmap;
 using Pixel = std::pair<int, int>;  // column, row
 using Pixels = std::set<Pixel>;
 
@@ -23,40 +21,43 @@ constexpr uint8_t kSpareGuard = 0xA5;
 class IconBitmapTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::fill(std::begin(IconBitmap), std::end(IconBitmap), 0);
-    IconBitmap[32] = kSpareGuard;
-    IconBitmap[65] = static_cast<uint8_t>(~kSpareGuard);
-    icon::RowCount = 32;
+    bitmap_ = {};
+    bitmap_.bytes[32] = kSpareGuard;
+    bitmap_.bytes[65] = static_cast<uint8_t>(~kSpareGuard);
+    row_count_ = 32;
   }
-  void TearDown() override {
-    std::fill(std::begin(IconBitmap), std::end(IconBitmap), 0);
-    icon::RowCount = 32;
-  }
+  // The transform on the test's icon with the test's row count.
+  void Apply(icon::Transform transform) { transform(bitmap_, row_count_); }
 
-  static void Draw(const Pixels& pixels) {
-    for (auto [c, r] : pixels) icon::SetPixel(static_cast<int16_t>(c), static_cast<int16_t>(r));
+  void Draw(const Pixels& pixels) {
+    for (auto [c, r] : pixels)
+      icon::SetPixel(bitmap_, static_cast<int16_t>(c), static_cast<int16_t>(r));
   }
-  static Pixels SetPixels() {
+  Pixels SetPixels() const {
     Pixels set;
     for (int r = 0; r < 32; ++r) {
       for (int c = 0; c < 16; ++c) {
-        if (icon::GetPixel(static_cast<int16_t>(c), static_cast<int16_t>(r))) set.insert({c, r});
+        if (icon::GetPixel(bitmap_, static_cast<int16_t>(c), static_cast<int16_t>(r)))
+          set.insert({c, r});
       }
     }
     return set;
   }
-  static void ExpectSpareBytesUntouched() {
-    EXPECT_EQ(IconBitmap[32], kSpareGuard);
-    EXPECT_EQ(IconBitmap[65], static_cast<uint8_t>(~kSpareGuard));
+  void ExpectSpareBytesUntouched() const {
+    EXPECT_EQ(bitmap_.bytes[32], kSpareGuard);
+    EXPECT_EQ(bitmap_.bytes[65], static_cast<uint8_t>(~kSpareGuard));
   }
   // A picture with a distinct byte in every row of both planes.
-  static void DrawPattern() {
+  void DrawPattern() {
     for (int r = 0; r < 32; ++r) {
-      IconBitmap[r] = static_cast<uint8_t>(r * 37 + 11);
-      IconBitmap[33 + r] = static_cast<uint8_t>(r * 91 + 200);
+      bitmap_.bytes[r] = static_cast<uint8_t>(r * 37 + 11);
+      bitmap_.bytes[33 + r] = static_cast<uint8_t>(r * 91 + 200);
     }
   }
-  static std::vector<uint8_t> Bytes() { return {std::begin(IconBitmap), std::end(IconBitmap)}; }
+  std::vector<uint8_t> Bytes() const { return {bitmap_.bytes.begin(), bitmap_.bytes.end()}; }
+
+  icon::Icon bitmap_;
+  int16_t row_count_ = 32;
 };
 
 struct AddressCase {
@@ -73,26 +74,26 @@ TEST_F(IconBitmapTest, PixelOperationsAddressOneBitOfOneByte) {
     SCOPED_TRACE("column " + std::to_string(c.column) + " row " + std::to_string(c.row));
     SetUp();
     const auto col = static_cast<int16_t>(c.column), row = static_cast<int16_t>(c.row);
-    EXPECT_EQ(icon::GetPixel(col, row), 0);
-    icon::SetPixel(col, row);
+    EXPECT_EQ(icon::GetPixel(bitmap_, col, row), 0);
+    icon::SetPixel(bitmap_, col, row);
     std::vector<uint8_t> expected(66, 0);
     expected[32] = kSpareGuard;
     expected[65] = static_cast<uint8_t>(~kSpareGuard);
     expected[static_cast<size_t>(c.byte)] = c.mask;
     EXPECT_EQ(Bytes(), expected);
-    EXPECT_NE(icon::GetPixel(col, row), 0);
+    EXPECT_NE(icon::GetPixel(bitmap_, col, row), 0);
 
     // Clearing takes away that bit only.
-    IconBitmap[c.byte] = 0xFF;
-    icon::ClearPixel(col, row);
-    EXPECT_EQ(IconBitmap[c.byte], static_cast<uint8_t>(0xFF & ~c.mask));
-    EXPECT_EQ(icon::GetPixel(col, row), 0);
+    bitmap_.bytes[c.byte] = 0xFF;
+    icon::ClearPixel(bitmap_, col, row);
+    EXPECT_EQ(bitmap_.bytes[c.byte], static_cast<uint8_t>(0xFF & ~c.mask));
+    EXPECT_EQ(icon::GetPixel(bitmap_, col, row), 0);
   }
 }
 
 struct TransformCase {
   const char* name;
-  std::function<void()> transform;
+  icon::Transform transform;
   Pixels before, after;
 };
 
@@ -130,21 +131,21 @@ TEST_F(IconBitmapTest, TransformsMovePixelsAcrossTheEdgesThatMatter) {
     SCOPED_TRACE(c.name);
     SetUp();
     Draw(c.before);
-    c.transform();
+    Apply(c.transform);
     EXPECT_EQ(SetPixels(), c.after);
     ExpectSpareBytesUntouched();
   }
 }
 
 TEST_F(IconBitmapTest, InvertTogglesEveryPixelAndClearOfAClearIconStaysClear) {
-  icon::Invert();
+  Apply(icon::Invert);
   EXPECT_EQ(SetPixels().size(), 512u);
   ExpectSpareBytesUntouched();
-  icon::ClearPixel(3, 4);
-  icon::Invert();
+  icon::ClearPixel(bitmap_, 3, 4);
+  Apply(icon::Invert);
   EXPECT_EQ(SetPixels(), (Pixels{{3, 4}}));
   SetUp();
-  icon::Clear();
+  Apply(icon::Clear);
   EXPECT_TRUE(SetPixels().empty());
   ExpectSpareBytesUntouched();
 }
@@ -152,7 +153,7 @@ TEST_F(IconBitmapTest, InvertTogglesEveryPixelAndClearOfAClearIconStaysClear) {
 TEST_F(IconBitmapTest, RepeatedShiftsClearAnyIcon) {
   const struct {
     const char* name;
-    std::function<void()> shift;
+    icon::Transform shift;
     int to_clear;      // shifts that clear a full icon
     size_t last_line;  // pixels of the one column or row left one shift before
   } shifts[] = {
@@ -164,10 +165,10 @@ TEST_F(IconBitmapTest, RepeatedShiftsClearAnyIcon) {
   for (const auto& s : shifts) {
     SCOPED_TRACE(s.name);
     SetUp();
-    icon::Invert();
-    for (int i = 0; i < s.to_clear - 1; ++i) s.shift();
+    Apply(icon::Invert);
+    for (int i = 0; i < s.to_clear - 1; ++i) Apply(s.shift);
     EXPECT_EQ(SetPixels().size(), s.last_line);
-    s.shift();
+    Apply(s.shift);
     EXPECT_TRUE(SetPixels().empty());
     ExpectSpareBytesUntouched();
   }
@@ -176,21 +177,21 @@ TEST_F(IconBitmapTest, RepeatedShiftsClearAnyIcon) {
 TEST_F(IconBitmapTest, EightLeftThenEightRightKeepsTheRightHalfOnly) {
   DrawPattern();
   const auto before = Bytes();
-  for (int i = 0; i < 8; ++i) icon::ShiftLeft();
-  for (int i = 0; i < 8; ++i) icon::ShiftRight();
+  for (int i = 0; i < 8; ++i) Apply(icon::ShiftLeft);
+  for (int i = 0; i < 8; ++i) Apply(icon::ShiftRight);
   for (int r = 0; r < 32; ++r) {
-    EXPECT_EQ(IconBitmap[r], 0) << "row " << r;
-    EXPECT_EQ(IconBitmap[33 + r], before[static_cast<size_t>(33 + r)]) << "row " << r;
+    EXPECT_EQ(bitmap_.bytes[r], 0) << "row " << r;
+    EXPECT_EQ(bitmap_.bytes[33 + r], before[static_cast<size_t>(33 + r)]) << "row " << r;
   }
 }
 
 TEST_F(IconBitmapTest, ShiftUpThenDownLosesRowZeroOnly) {
   DrawPattern();
   const auto before = Bytes();
-  icon::ShiftUp();
-  EXPECT_EQ(IconBitmap[31], 0);
-  EXPECT_EQ(IconBitmap[64], 0);
-  icon::ShiftDown();
+  Apply(icon::ShiftUp);
+  EXPECT_EQ(bitmap_.bytes[31], 0);
+  EXPECT_EQ(bitmap_.bytes[64], 0);
+  Apply(icon::ShiftDown);
   auto expected = before;
   expected[0] = 0;
   expected[33] = 0;
@@ -198,7 +199,7 @@ TEST_F(IconBitmapTest, ShiftUpThenDownLosesRowZeroOnly) {
 }
 
 TEST_F(IconBitmapTest, InvolutionsRestoreTheIconExactly) {
-  const std::pair<const char*, std::function<void()>> involutions[] = {
+  const std::pair<const char*, icon::Transform> involutions[] = {
       {"MirrorLeftRight", icon::MirrorLeftRight},
       {"FlipTopBottom", icon::FlipTopBottom},
       {"Invert", icon::Invert},
@@ -208,42 +209,43 @@ TEST_F(IconBitmapTest, InvolutionsRestoreTheIconExactly) {
     SetUp();
     DrawPattern();
     const auto before = Bytes();
-    transform();
+    Apply(transform);
     EXPECT_NE(Bytes(), before);
-    transform();
+    Apply(transform);
     EXPECT_EQ(Bytes(), before);
   }
 }
 
 TEST_F(IconBitmapTest, MirrorReversesTheBitsOfEachHalf) {
-  IconBitmap[0] = 0xC1;   // columns 0, 1, 7
-  IconBitmap[33] = 0x12;  // columns 11, 14
-  icon::MirrorLeftRight();
-  EXPECT_EQ(IconBitmap[0], 0x48);   // columns 1, 4
-  EXPECT_EQ(IconBitmap[33], 0x83);  // columns 8, 14, 15
+  bitmap_.bytes[0] = 0xC1;   // columns 0, 1, 7
+  bitmap_.bytes[33] = 0x12;  // columns 11, 14
+  Apply(icon::MirrorLeftRight);
+  EXPECT_EQ(bitmap_.bytes[0], 0x48);   // columns 1, 4
+  EXPECT_EQ(bitmap_.bytes[33], 0x83);  // columns 8, 14, 15
 }
 
 TEST_F(IconBitmapTest, TransformsStayWithinRowCount) {
-  icon::RowCount = 20;
+  row_count_ = 20;
   DrawPattern();
   const auto before = Bytes();
-  icon::FlipTopBottom();
+  Apply(icon::FlipTopBottom);
   for (int r = 0; r < 20; ++r) {
-    EXPECT_EQ(IconBitmap[r], before[static_cast<size_t>(19 - r)]) << "row " << r;
+    EXPECT_EQ(bitmap_.bytes[r], before[static_cast<size_t>(19 - r)]) << "row " << r;
   }
-  for (int r = 20; r < 32; ++r) EXPECT_EQ(IconBitmap[r], before[static_cast<size_t>(r)]);
-  icon::Invert();
-  icon::Clear();
-  for (int r = 20; r < 32; ++r) EXPECT_EQ(IconBitmap[33 + r], before[static_cast<size_t>(33 + r)]);
+  for (int r = 20; r < 32; ++r) EXPECT_EQ(bitmap_.bytes[r], before[static_cast<size_t>(r)]);
+  Apply(icon::Invert);
+  Apply(icon::Clear);
+  for (int r = 20; r < 32; ++r)
+    EXPECT_EQ(bitmap_.bytes[33 + r], before[static_cast<size_t>(33 + r)]);
 }
 
 TEST_F(IconBitmapTest, ClearingBeforeALoadCoversAll32RowsAndKeepsTheSpareBytes) {
-  icon::RowCount = 8;
+  row_count_ = 8;
   DrawPattern();
-  icon::ClearRowsBeforeLoad();
+  icon::ClearRowsBeforeLoad(bitmap_);
   for (int r = 0; r < 32; ++r) {
-    EXPECT_EQ(IconBitmap[r], 0);
-    EXPECT_EQ(IconBitmap[33 + r], 0);
+    EXPECT_EQ(bitmap_.bytes[r], 0);
+    EXPECT_EQ(bitmap_.bytes[33 + r], 0);
   }
   ExpectSpareBytesUntouched();
 }

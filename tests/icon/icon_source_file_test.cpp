@@ -21,7 +21,6 @@
 
 namespace {
 
-using icon::IconBitmap;
 namespace fs = std::filesystem;
 
 // The smile of tests/fixtures/icon/SMILE.C: left plane rows 0-31, then right plane rows 0-31.
@@ -30,14 +29,17 @@ const std::vector<uint8_t> kSmile = {
     12, 3, 0, 0,  1,   3,  1,  0,  128, 255, 0,  0,   0,   192, 48,  8,   4,   4,   2,  98, 98, 3,
     1,  1, 9, 17, 225, 2,  2,  4,  4,   8,   48, 192, 0,   128, 192, 224, 192, 128, 1,  255};
 
-void SetRows(const std::vector<uint8_t>& rows) {
-  std::fill(std::begin(IconBitmap), std::end(IconBitmap), 0);
-  for (int i = 0; i < 64; ++i) IconBitmap[(i / 32) * 33 + i % 32] = rows[static_cast<size_t>(i)];
+icon::Icon IconWithRows(const std::vector<uint8_t>& rows) {
+  icon::Icon picture;
+  for (int i = 0; i < 64; ++i)
+    picture.bytes[static_cast<size_t>((i / 32) * 33 + i % 32)] = rows[static_cast<size_t>(i)];
+  return picture;
 }
 
-std::vector<uint8_t> Rows() {
+std::vector<uint8_t> Rows(const icon::Icon& picture) {
   std::vector<uint8_t> rows;
-  for (int i = 0; i < 64; ++i) rows.push_back(IconBitmap[(i / 32) * 33 + i % 32]);
+  for (int i = 0; i < 64; ++i)
+    rows.push_back(picture.bytes[static_cast<size_t>((i / 32) * 33 + i % 32)]);
   return rows;
 }
 
@@ -71,19 +73,16 @@ struct SavedFile {
   std::string path, bytes;
 };
 
-icon::WriteResult WriteTo(const std::string& given_path, SavedFile& saved) {
-  return icon::WriteIconSourceFile(given_path,
+icon::WriteResult WriteTo(const icon::Icon& picture, const std::string& given_path,
+                          SavedFile& saved) {
+  return icon::WriteIconSourceFile(picture, given_path,
                                    [&](const std::string& path, const std::string& bytes) {
                                      saved = {path, bytes};
                                      return icon::SaveResult{true, ""};
                                    });
 }
 
-class IconSourceFileTest : public ::testing::Test {
- protected:
-  void SetUp() override { SetRows(std::vector<uint8_t>(64, 0)); }
-  void TearDown() override { SetUp(); }
-};
+class IconSourceFileTest : public ::testing::Test {};
 
 TEST_F(IconSourceFileTest, PathRuleCutsTheNameAndAlwaysGivesDotC) {
   const struct {
@@ -108,7 +107,7 @@ TEST_F(IconSourceFileTest, PathRuleCutsTheNameAndAlwaysGivesDotC) {
 
 TEST_F(IconSourceFileTest, ClearIconIsWrittenByteForByte) {
   SavedFile saved;
-  const icon::WriteResult written = WriteTo("C:\\ICONS\\SMILE.ICO", saved);
+  const icon::WriteResult written = WriteTo(icon::Icon{}, "C:\\ICONS\\SMILE.ICO", saved);
   EXPECT_EQ(written.path, "C:/ICONS/SMILE.C");
   EXPECT_TRUE(written.result.ok);
   EXPECT_EQ(saved.path, "C:/ICONS/SMILE.C");
@@ -159,11 +158,11 @@ TEST_F(IconSourceFileTest, ValuesAreLowerCaseHexWithoutLeadingZeros) {
   for (const auto& c : cases) {
     std::vector<uint8_t> rows(64, 0);
     rows[static_cast<size_t>(c.value_index)] = c.byte;
-    SetRows(rows);
-    IconBitmap[32] = 0x77;  // spare bytes are never written
-    IconBitmap[65] = 0x66;
+    icon::Icon picture = IconWithRows(rows);
+    picture.bytes[32] = 0x77;  // spare bytes are never written
+    picture.bytes[65] = 0x66;
     SavedFile saved;
-    WriteTo("X", saved);
+    WriteTo(picture, "X", saved);
     EXPECT_EQ(Lines(saved.bytes)[c.line], c.text) << "value " << c.value_index;
     EXPECT_EQ(saved.bytes.find("0x77"), std::string::npos);
     EXPECT_EQ(saved.bytes.find("0x66"), std::string::npos);
@@ -172,7 +171,7 @@ TEST_F(IconSourceFileTest, ValuesAreLowerCaseHexWithoutLeadingZeros) {
 
 TEST_F(IconSourceFileTest, LongNameIsCutInTheCommentAndTheIdentifier) {
   SavedFile saved;
-  const icon::WriteResult written = WriteTo("work/ABCDEFGHIJKL.ICON", saved);
+  const icon::WriteResult written = WriteTo(icon::Icon{}, "work/ABCDEFGHIJKL.ICON", saved);
   EXPECT_EQ(written.path, "work/ABCDEFGH.C");
   const auto lines = Lines(saved.bytes);
   EXPECT_EQ(lines[1], "   Icon file ABCDEFGH.C for TCXL version 6.0 and above");
@@ -181,13 +180,13 @@ TEST_F(IconSourceFileTest, LongNameIsCutInTheCommentAndTheIdentifier) {
 
 TEST_F(IconSourceFileTest, WriterPassesOnTheSaversFailure) {
   const icon::WriteResult written =
-      icon::WriteIconSourceFile("A.ICO", [](const std::string&, const std::string&) {
+      icon::WriteIconSourceFile(icon::Icon{}, "A.ICO", [](const std::string&, const std::string&) {
         return icon::SaveResult{false, "No space left on device"};
       });
   EXPECT_EQ(written.path, "A.C");
   EXPECT_FALSE(written.result.ok);
   EXPECT_EQ(written.result.error, "No space left on device");
-  EXPECT_FALSE(icon::WriteIconSourceFile("A.ICO", nullptr).result.ok);
+  EXPECT_FALSE(icon::WriteIconSourceFile(icon::Icon{}, "A.ICO", nullptr).result.ok);
 }
 
 // ---- the editor's reader ----
@@ -233,13 +232,14 @@ struct Loaded {
 };
 
 // As the editor's Load does it: clear the rows, search, read when found.
-Loaded Load(const std::string& text) {
-  icon::ClearRowsBeforeLoad();
+Loaded Load(const std::string& text, icon::Icon& picture) {
   std::istringstream stream(text);
-  icon::TextReader in(stream);
-  const bool found = icon::FindIconDeclaration(in);
-  if (found) icon::ReadIconValues(in);
-  return {found, std::vector<uint8_t>(std::begin(IconBitmap), std::end(IconBitmap))};
+  const bool found = icon::ReadIconSource(stream, picture);
+  return {found, std::vector<uint8_t>(picture.bytes.begin(), picture.bytes.end())};
+}
+Loaded Load(const std::string& text) {
+  icon::Icon picture;
+  return Load(text, picture);
 }
 
 // 66 bytes from values given by index (0-63 are the rows, "spare" bytes separately).
@@ -350,17 +350,16 @@ TEST_F(IconSourceFileTest, WriteThenReadGivesBackTheRowsAndClearSpareBytes) {
                                            DistinctRows()};
   for (const auto& picture : pictures) {
     for (bool lf_only : {false, true}) {
-      SetRows(picture);
       SavedFile saved;
-      WriteTo("C:\\ICONS\\SMILE.ICO", saved);
-      SetRows(std::vector<uint8_t>(64, 0x5a));
-      IconBitmap[32] = 0xee;
-      IconBitmap[65] = 0xee;
-      const Loaded loaded = Load(lf_only ? WithLf(saved.bytes) : saved.bytes);
+      WriteTo(IconWithRows(picture), "C:\\ICONS\\SMILE.ICO", saved);
+      icon::Icon target = IconWithRows(std::vector<uint8_t>(64, 0x5a));
+      target.bytes[32] = 0xee;
+      target.bytes[65] = 0xee;
+      const Loaded loaded = Load(lf_only ? WithLf(saved.bytes) : saved.bytes, target);
       EXPECT_TRUE(loaded.found);
-      EXPECT_EQ(Rows(), picture);
-      EXPECT_EQ(IconBitmap[32], 0);
-      EXPECT_EQ(IconBitmap[65], 0);
+      EXPECT_EQ(Rows(target), picture);
+      EXPECT_EQ(target.bytes[32], 0);
+      EXPECT_EQ(target.bytes[65], 0);
     }
   }
 }
@@ -374,13 +373,13 @@ TEST_F(IconSourceFileTest, FixtureFilesReadAndTheWriterReproducesThem) {
   const std::string dir = std::string(KAV_FIXTURES_DIR) + "/icon/";
   for (const char* name : {"SMILE.C", "smile_lf.c"}) {
     SCOPED_TRACE(name);
-    const Loaded loaded = Load(ReadFile(dir + name));
+    icon::Icon loaded_icon;
+    const Loaded loaded = Load(ReadFile(dir + name), loaded_icon);
     EXPECT_TRUE(loaded.found);
-    EXPECT_EQ(Rows(), kSmile);
+    EXPECT_EQ(Rows(loaded_icon), kSmile);
   }
-  SetRows(kSmile);
   SavedFile saved;
-  WriteTo("C:\\ICONS\\SMILE.ICO", saved);
+  WriteTo(IconWithRows(kSmile), "C:\\ICONS\\SMILE.ICO", saved);
   EXPECT_EQ(saved.bytes, ReadFile(dir + "SMILE.C"));
 }
 
@@ -403,9 +402,9 @@ class TempDir {
 TEST_F(IconSourceFileTest, WrittenFileCompilesAsC) {
   TempDir dir;
   ASSERT_FALSE(dir.path().empty());
-  SetRows(DistinctRows());
   const icon::WriteResult written = icon::WriteIconSourceFile(
-      dir.path() + "/SMILE.ICO", [](const std::string& path, const std::string& bytes) {
+      IconWithRows(DistinctRows()), dir.path() + "/SMILE.ICO",
+      [](const std::string& path, const std::string& bytes) {
         const auto replaced = platform::ReplaceFileAtomically(path, bytes);
         return icon::SaveResult{replaced.ok, replaced.error};
       });
@@ -431,11 +430,11 @@ TEST_F(IconSourceFileTest, WrittenFileCompilesAsC) {
   // And the file on disk reads back through the file services.
   platform::OpenResult opened = platform::OpenForReading(written.path);
   ASSERT_TRUE(opened.stream) << opened.error;
-  SetRows(std::vector<uint8_t>(64, 0));
+  icon::Icon read_back;
   icon::TextReader in(*opened.stream);
   ASSERT_TRUE(icon::FindIconDeclaration(in));
-  icon::ReadIconValues(in);
-  EXPECT_EQ(Rows(), DistinctRows());
+  icon::ReadIconValues(in, read_back);
+  EXPECT_EQ(Rows(read_back), DistinctRows());
 }
 
 }  // namespace

@@ -152,9 +152,10 @@ std::vector<uint8_t> IconRows() {
 
 // The editor's writer produces the icon file.
 std::string WriterIconFile(const std::vector<uint8_t>& rows) {
-  std::fill(std::begin(icon::IconBitmap), std::end(icon::IconBitmap), 0);
-  for (int i = 0; i < 64; ++i) icon::IconBitmap[(i / 32) * icon::kPlaneStride + i % 32] = rows[i];
-  return icon::IconSourceText("ROWS");
+  icon::Icon picture;
+  for (int i = 0; i < 64; ++i)
+    picture.bytes[icon::ByteOfFileValue(i)] = rows[static_cast<size_t>(i)];
+  return icon::IconSourceText(picture, "ROWS");
 }
 
 // Glyph 220 + k line y, as the placement rule puts the 64 rows for height h; `below` adds the

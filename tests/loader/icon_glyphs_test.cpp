@@ -307,11 +307,10 @@ TEST(Search, ValuesStartRightAfterThePieceThatHeldIcnT) {
 
 TEST(WriterFile, LoadsExactlyForEveryHeight) {
   const std::vector<int> values = DistinctValues();
-  std::fill(std::begin(icon::IconBitmap), std::end(icon::IconBitmap), 0);
-  for (int i = 0; i < 64; ++i) {
-    icon::IconBitmap[(i / 32) * icon::kPlaneStride + i % 32] = static_cast<uint8_t>(values[i]);
-  }
-  const std::string text = icon::IconSourceText("SMILE");
+  icon::Icon picture;
+  for (int i = 0; i < 64; ++i)
+    picture.bytes[icon::ByteOfFileValue(i)] = static_cast<uint8_t>(values[static_cast<size_t>(i)]);
+  const std::string text = icon::IconSourceText(picture, "SMILE");
   for (int h = loader::kSmallestHeight; h <= loader::kLargestHeight; ++h) {
     const GlyphBuffer glyphs = ReadIcon(text, h);
     std::vector<int> expected(loader::kGlyphBufferBytes, 0);

@@ -1,5 +1,5 @@
 // Splitting and joining paths by the DOS rules.
-#include "icon/dos_path.h"
+#include "platform/dos_path.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +27,24 @@ TEST(DosPathTest, SplitsIntoDriveDirectoryNameAndExtension) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
-    const icon::DosPath parts = icon::SplitDosPath(c.path);
+    const platform::DosPath parts = platform::SplitDosPath(c.path);
     EXPECT_EQ(parts.drive, c.drive);
     EXPECT_EQ(parts.directory, c.directory);
     EXPECT_EQ(parts.name, c.name);
     EXPECT_EQ(parts.extension, c.extension);
-    EXPECT_EQ(icon::JoinDosPath(parts), c.joined);
+    EXPECT_EQ(platform::JoinDosPath(parts), c.joined);
   }
+}
+
+TEST(DosPathTest, BackslashesBecomeTheHostsSeparatorAndADirectoryTakesOneSeparator) {
+  EXPECT_EQ(platform::WithHostSeparators("C:\\ICONS\\sub/SMILE.C"), "C:/ICONS/sub/SMILE.C");
+  const struct {
+    std::string directory, joined;
+  } cases[] = {
+      {"/home/user", "/home/user/*.C"},  {"/", "/*.C"}, {"icons/", "icons/*.C"},
+      {"C:\\ICONS\\", "C:\\ICONS\\*.C"}, {"", "*.C"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(platform::PathInDirectory(c.directory, "*.C"), c.joined);
 }
 
 }  // namespace

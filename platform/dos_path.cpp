@@ -1,22 +1,31 @@
 // Splitting a path into drive, directory, name and extension by the DOS rules, and joining the
 // parts again with the host's separator.
-#include "icon/dos_path.h"
+#include "platform/dos_path.h"
 
-namespace icon {
+#include <algorithm>
+#include <string_view>
+
+namespace platform {
 
 namespace {
 
 constexpr size_t kNameLength = 8;
 constexpr size_t kExtensionLength = 4;  // the dot included
 
-bool IsSeparator(char c) {
-  return c == '/' || c == '\\';
-}
 bool IsLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
 }  // namespace
+
+bool IsDosSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+std::string WithHostSeparators(std::string path) {
+  std::replace(path.begin(), path.end(), '\\', '/');
+  return path;
+}
 
 DosPath SplitDosPath(const std::string& path) {
   DosPath parts;
@@ -31,7 +40,7 @@ DosPath SplitDosPath(const std::string& path) {
   }
   size_t last_separator = std::string_view::npos;
   for (size_t i = 0; i < rest.size(); ++i) {
-    if (IsSeparator(rest[i])) last_separator = i;
+    if (IsDosSeparator(rest[i])) last_separator = i;
   }
   if (last_separator != std::string_view::npos) {
     parts.directory = std::string(rest.substr(0, last_separator + 1));
@@ -49,11 +58,12 @@ DosPath SplitDosPath(const std::string& path) {
 }
 
 std::string JoinDosPath(const DosPath& parts) {
-  std::string directory = parts.directory;
-  for (char& c : directory) {
-    if (c == '\\') c = '/';
-  }
-  return parts.drive + directory + parts.name + parts.extension;
+  return parts.drive + WithHostSeparators(parts.directory) + parts.name + parts.extension;
 }
 
-}  // namespace icon
+std::string PathInDirectory(const std::string& directory, const std::string& name) {
+  if (directory.empty() || IsDosSeparator(directory.back())) return directory + name;
+  return directory + "/" + name;
+}
+
+}  // namespace platform
