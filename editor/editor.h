@@ -41,9 +41,6 @@ TitleEnd ShowTitleScreen();
 void SetUpMainScreen();
 int PaintLogoPanel(FrameHandle frame, AreaHandle unused);
 extern const toolkit::Picture LogoPicture;
-// KAV.CFG in the current directory: read once at start-up, written by Exit.
-void ReadLayoutSettingsFile();
-void WriteLayoutSettingsFile();
 
 // ---- edit_grid.cpp ---------------------------------------------------------------------------
 void FillRect(int x1, int y1, int x2, int y2, int colour);

@@ -8,11 +8,12 @@
 // after the save (Exit, Load) stops there.
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/layout_settings_file.h"
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
-#include "icon/text_reader.h"
 #include "platform/dos_files.h"
 #include "platform/dos_path.h"
+#include "platform/dos_text_reader.h"
 
 namespace editor {
 namespace {
@@ -235,7 +236,7 @@ int LoadCompletion(FrameHandle dialog, AreaHandle) {
   }
   icon::ClearRowsBeforeLoad(IconBitmap);
   ClearNameArea();
-  icon::TextReader in(*file.stream);
+  platform::TextReader in(*file.stream);
   if (!icon::FindIconDeclaration(in)) {
     RepaintIcon();
     ShowNotIconFileBox();

@@ -1,25 +1,15 @@
 // The main screen: SetUpMainScreen builds the menus and the five panels at their remembered
-// places and paints the empty icon; the LogoPanel's draw routine; KAV.CFG in and out.
-#include <array>
-#include <iostream>
-
+// places and paints the empty icon; the LogoPanel's draw routine.
 #include "editor/editor.h"
 #include "editor/editor_state.h"
-#include "icon/layout_settings.h"
+#include "editor/layout_settings_file.h"
 #include "platform/dos_files.h"
 
 namespace editor {
 namespace {
 
-// The panels' position variables in the order of KAV.CFG.
-std::array<int*, 10> LayoutPositions() {
-  return {&GridX, &GridY, &PreviewX, &PreviewY, &FileX, &FileY, &ToolX, &ToolY, &LogoX, &LogoY};
-}
-
 void SetDefaultLayout() {
-  const icon::LayoutSettings defaults;
-  const std::array<int*, 10> positions = LayoutPositions();
-  for (size_t i = 0; i < positions.size(); ++i) *positions[i] = defaults.values[i];
+  SetDefaultPanelPositions();
   GridX2 = 162;
   GridY2 = 322;
   PreviewWidth = 71;
@@ -45,44 +35,6 @@ toolkit::WindowHandle MakePanelWindow(int x, int y, int width, int height,
 }
 
 }  // namespace
-
-void ReadLayoutSettingsFile() {
-  if (!platform::FileExists(icon::kLayoutSettingsFileName)) return;
-  platform::OpenResult file = platform::OpenForReading(icon::kLayoutSettingsFileName);
-  if (!file.stream) {
-    std::cerr << "kav: " << icon::kLayoutSettingsFileName << " cannot be read (" << file.error
-              << "); the panels start at their default places\n";
-    return;
-  }
-  const std::array<int*, 10> positions = LayoutPositions();
-  icon::LayoutSettings settings;
-  for (size_t i = 0; i < positions.size(); ++i)
-    settings.values[i] = static_cast<int16_t>(*positions[i]);
-  icon::ReadLayoutSettings(*file.stream, settings);
-  // A negative corner would leave part of a panel, and of the grid's cells, out of reach for
-  // good; such a panel starts at the screen's edge instead.
-  for (size_t i = 0; i < positions.size(); ++i)
-    *positions[i] = settings.values[i] < 0 ? 0 : settings.values[i];
-}
-
-void WriteLayoutSettingsFile() {
-  const toolkit::Rect grid = toolkit::FrameRect(GridPanel);
-  const toolkit::Rect preview = toolkit::FrameRect(PreviewPanel);
-  const toolkit::Rect file = toolkit::FrameRect(FilePanel);
-  const toolkit::Rect tool = toolkit::WindowRect(ToolPanel);
-  const toolkit::Rect logo = toolkit::WindowRect(LogoPanel);
-  icon::LayoutSettings settings;
-  settings.values = {static_cast<int16_t>(grid.x1),    static_cast<int16_t>(grid.y1),
-                     static_cast<int16_t>(preview.x1), static_cast<int16_t>(preview.y1),
-                     static_cast<int16_t>(file.x1),    static_cast<int16_t>(file.y1),
-                     static_cast<int16_t>(tool.x1),    static_cast<int16_t>(tool.y1),
-                     static_cast<int16_t>(logo.x1),    static_cast<int16_t>(logo.y1)};
-  const platform::ReplaceResult written = platform::ReplaceFileAtomically(
-      icon::kLayoutSettingsFileName, icon::LayoutSettingsText(settings));
-  if (!written.ok)
-    std::cerr << "kav: " << icon::kLayoutSettingsFileName << " not written (" << written.error
-              << "); the panel layout is not kept\n";
-}
 
 void SetUpMainScreen() {
   CurrentFilePath.clear();

@@ -11,13 +11,13 @@
 
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
-#include "icon/text_reader.h"
+#include "platform/dos_text_reader.h"
 
 namespace {
 
 bool Load(const std::string& text, icon::Icon& picture) {
   std::istringstream stream(text);
-  icon::TextReader in(stream);
+  platform::TextReader in(stream);
   const bool found = icon::FindIconDeclaration(in);
   if (found) icon::ReadIconValues(in, picture);
   return found;

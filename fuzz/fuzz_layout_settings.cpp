@@ -6,17 +6,17 @@
 #include <sstream>
 #include <string>
 
-#include "icon/layout_settings.h"
+#include "editor/layout_settings_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-  icon::LayoutSettings settings;
-  icon::ReadLayoutSettings(in, settings);
+  editor::LayoutSettings settings;
+  editor::ReadLayoutSettings(in, settings);
 
-  std::istringstream written(icon::LayoutSettingsText(settings));
-  icon::LayoutSettings again;
+  std::istringstream written(editor::LayoutSettingsText(settings));
+  editor::LayoutSettings again;
   again.values.fill(0);
-  icon::ReadLayoutSettings(written, again);
+  editor::ReadLayoutSettings(written, again);
   if (again.values != settings.values) std::abort();
   return 0;
 }

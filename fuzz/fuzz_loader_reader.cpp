@@ -7,15 +7,15 @@
 #include <sstream>
 #include <string>
 
-#include "icon/text_reader.h"
 #include "loader/icon_glyphs.h"
+#include "platform/dos_text_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const int h =
       loader::kSmallestHeight + data[0] % (loader::kLargestHeight - loader::kSmallestHeight + 1);
   std::istringstream in(std::string(reinterpret_cast<const char*>(data + 1), size - 1));
-  icon::TextReader reader(in);
+  platform::TextReader reader(in);
   auto glyphs = std::make_unique<loader::GlyphBuffer>();
   if (loader::FindIconLine(reader)) loader::ReadGlyphValues(reader, h, *glyphs);
   // Stores reach only the 32 rows of each half and the scan line just below it.

@@ -10,9 +10,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "icon/formatted_read.h"
 #include "icon/icon_bitmap.h"
 #include "platform/dos_path.h"
+#include "platform/scanf_style_read.h"
 
 namespace icon {
 
@@ -89,7 +89,7 @@ WriteResult WriteIconSourceFile(const Icon& icon, const std::string& given_path,
   return written;
 }
 
-bool FindIconDeclaration(TextReader& in, size_t line_buffer) {
+bool FindIconDeclaration(platform::TextReader& in, size_t line_buffer) {
   std::string piece;
   for (int line = 0; line < kSearchLines; ++line) {
     // At the end of the file a read delivers nothing new, so the remaining reads find nothing.
@@ -99,14 +99,14 @@ bool FindIconDeclaration(TextReader& in, size_t line_buffer) {
   return false;
 }
 
-void ReadIconValues(TextReader& in, Icon& icon) {
+void ReadIconValues(platform::TextReader& in, Icon& icon) {
   static constexpr std::string_view kFirstRead = "\n   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,\n";
   static constexpr std::string_view kMiddleRead = "   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,\n";
   static constexpr std::string_view kLastRead = "   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x";
   for (int read = 0; read < 8; ++read) {
     const std::string_view format = read == 0 ? kFirstRead : read == 7 ? kLastRead : kMiddleRead;
-    ScanValue values[kValuesPerRead];
-    const int stored = ScanFormatted(in, format, values);
+    platform::ScanValue values[kValuesPerRead];
+    const int stored = platform::ScanFormatted(in, format, values);
     // A read that stops keeps what it got; the next read starts where it stopped.
     for (int i = 0; i < stored; ++i) {
       StoreLittleEndian16(icon.bytes, ByteOfFileValue(read * kValuesPerRead + i), values[i].bits);
@@ -116,7 +116,7 @@ void ReadIconValues(TextReader& in, Icon& icon) {
 
 bool ReadIconSource(std::istream& in, Icon& icon) {
   ClearRowsBeforeLoad(icon);
-  TextReader reader(in);
+  platform::TextReader reader(in);
   if (!FindIconDeclaration(reader)) return false;
   ReadIconValues(reader, icon);
   return true;

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "icon/icon_bitmap.h"
-#include "icon/text_reader.h"
+#include "platform/dos_text_reader.h"
 
 namespace icon {
 
@@ -51,10 +51,10 @@ inline constexpr size_t kEditorLineBuffer = 254;
 // (case-sensitive); when found the reader stands just after the piece that held it, which for
 // a line that fits the buffer is the start of the following line. The loader passes its own,
 // smaller buffer.
-bool FindIconDeclaration(TextReader& in, size_t line_buffer = kEditorLineBuffer);
+bool FindIconDeclaration(platform::TextReader& in, size_t line_buffer = kEditorLineBuffer);
 // The eight formatted reads of the 64 values into the icon, 16-bit little-endian stores. Rows
 // that get no number keep what they held.
-void ReadIconValues(TextReader& in, Icon& icon);
+void ReadIconValues(platform::TextReader& in, Icon& icon);
 
 // The editor's whole load from a stream: clears the icon's 32 rows, then FindIconDeclaration and,
 // when found, ReadIconValues. False: not an icon file (the icon is left clear).

@@ -8,9 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "icon/text_reader.h"
 #include "loader/icon_glyphs.h"
 #include "platform/dos_files.h"
+#include "platform/dos_text_reader.h"
 #include "platform/psf_font.h"
 
 namespace loader {
@@ -48,7 +48,7 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
     out << "Can't open " << path << ".\a\n";
     return ExitCode::kCannotOpen;
   }
-  icon::TextReader reader(*opened.stream);
+  platform::TextReader reader(*opened.stream);
   if (!FindIconLine(reader)) {
     out << "\n" << path << " is not an icon file.\a\n";
     return ExitCode::kNotIconFile;

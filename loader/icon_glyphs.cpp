@@ -4,7 +4,7 @@
 // one starts at the same place, which decides how a damaged file lands in the glyphs.
 #include "loader/icon_glyphs.h"
 
-#include "icon/formatted_read.h"
+#include "platform/scanf_style_read.h"
 
 namespace loader {
 
@@ -12,13 +12,13 @@ namespace {
 
 // A high byte goes to the byte after its row: the next row, which that row's own number then
 // overwrites, or after row 31 the scan line just below the half.
-void ReadGroup(icon::TextReader& in, GlyphBuffer& glyphs, int start, int first_row,
+void ReadGroup(platform::TextReader& in, GlyphBuffer& glyphs, int start, int first_row,
                bool last_group) {
-  icon::ScanFormatted(in, "\n", {});
+  platform::ScanFormatted(in, "\n", {});
   for (int i = 0; i < 8; ++i) {
     const bool last_value = last_group && i == 7;
-    icon::ScanValue value;
-    if (icon::ScanFormatted(in, last_value ? "0x%x" : "0x%x,", std::span(&value, 1)) == 1) {
+    platform::ScanValue value;
+    if (platform::ScanFormatted(in, last_value ? "0x%x" : "0x%x,", std::span(&value, 1)) == 1) {
       icon::StoreLittleEndian16(glyphs, static_cast<size_t>(start + first_row + i), value.bits);
     }
   }
@@ -26,7 +26,7 @@ void ReadGroup(icon::TextReader& in, GlyphBuffer& glyphs, int start, int first_r
 
 }  // namespace
 
-void ReadGlyphValues(icon::TextReader& in, int h, GlyphBuffer& glyphs) {
+void ReadGlyphValues(platform::TextReader& in, int h, GlyphBuffer& glyphs) {
   if (h < kSmallestHeight || h > kLargestHeight) return;
   const int left = LeftStart(h);
   for (int group = 0; group < 4; ++group) ReadGroup(in, glyphs, left, 8 * group, false);

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "icon/icon_source_file.h"
-#include "icon/text_reader.h"
+#include "platform/dos_text_reader.h"
 
 namespace loader {
 
@@ -24,7 +24,7 @@ using GlyphBuffer = std::array<uint8_t, kGlyphBufferBytes>;
 
 // The editor's search with the loader's line buffer: at most twelve pieces of at most 79
 // characters looking for "IcnT"; when found the reader stands just after the piece that held it.
-inline bool FindIconLine(icon::TextReader& in) {
+inline bool FindIconLine(platform::TextReader& in) {
   return icon::FindIconDeclaration(in, kLinePieceBuffer);
 }
 
@@ -40,6 +40,6 @@ inline constexpr int RightStart(int h) {
 // The 64 formatted reads that follow the "IcnT" line, each number stored as a 16-bit
 // little-endian integer at its row's byte in `glyphs` (which the caller has cleared). For h
 // outside 8 to 32 the halves would not fit the buffer: nothing is read or stored.
-void ReadGlyphValues(icon::TextReader& in, int h, GlyphBuffer& glyphs);
+void ReadGlyphValues(platform::TextReader& in, int h, GlyphBuffer& glyphs);
 
 }  // namespace loader

@@ -337,7 +337,7 @@ TEST_F(IconSourceFileTest, ReaderFixtures) {
 
 TEST_F(IconSourceFileTest, DeclarationSearchLeavesTheReaderOnTheNextLine) {
   std::istringstream stream("a\r\nb IcnT c\r\nnext\r\n");
-  icon::TextReader in(stream);
+  platform::TextReader in(stream);
   ASSERT_TRUE(icon::FindIconDeclaration(in));
   std::string piece;
   ASSERT_TRUE(in.ReadLinePiece(piece, 80));
@@ -431,7 +431,7 @@ TEST_F(IconSourceFileTest, WrittenFileCompilesAsC) {
   platform::OpenResult opened = platform::OpenForReading(written.path);
   ASSERT_TRUE(opened.stream) << opened.error;
   icon::Icon read_back;
-  icon::TextReader in(*opened.stream);
+  platform::TextReader in(*opened.stream);
   ASSERT_TRUE(icon::FindIconDeclaration(in));
   icon::ReadIconValues(in, read_back);
   EXPECT_EQ(Rows(read_back), DistinctRows());

@@ -14,7 +14,7 @@
 
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
-#include "icon/text_reader.h"
+#include "platform/dos_text_reader.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::vector<std::string> HexValues(const std::vector<int>& values) {
 // Searches and reads `text` as the loader does; the search must succeed.
 GlyphBuffer ReadIcon(const std::string& text, int h) {
   std::istringstream in(text);
-  icon::TextReader reader(in);
+  platform::TextReader reader(in);
   GlyphBuffer glyphs{};
   EXPECT_TRUE(loader::FindIconLine(reader));
   loader::ReadGlyphValues(reader, h, glyphs);
@@ -269,12 +269,12 @@ TEST_P(SearchTest, LoaderAndEditorAsExpected) {
   const std::string text = c.before + "IcnT  iconTEST = {\r\n   0x1,\r\n";
   {
     std::istringstream in(text);
-    icon::TextReader reader(in);
+    platform::TextReader reader(in);
     EXPECT_EQ(loader::FindIconLine(reader), c.loader_finds);
   }
   {
     std::istringstream in(text);
-    icon::TextReader reader(in);
+    platform::TextReader reader(in);
     EXPECT_EQ(icon::FindIconDeclaration(reader), c.editor_finds);
   }
 }
@@ -285,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Files, SearchTest, testing::ValuesIn(SearchCases()),
 TEST(Search, CaseSensitiveAndEndsWithTheFile) {
   for (const std::string text : {"", "\r\n", "icnt  iconX = {\r\n", "ICNT\r\nIcNt\r\n"}) {
     std::istringstream in(text);
-    icon::TextReader reader(in);
+    platform::TextReader reader(in);
     EXPECT_FALSE(loader::FindIconLine(reader)) << text;
   }
 }

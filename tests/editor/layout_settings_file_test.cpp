@@ -1,6 +1,6 @@
-// The layout settings file: partial fill up to the first missing, malformed or out-of-range
-// number, the one line the writer makes, and writer and reader agreeing.
-#include "icon/layout_settings.h"
+// KAV.CFG, the layout settings file: partial fill up to the first missing, malformed or
+// out-of-range number, the one line the writer makes, and writer and reader agreeing.
+#include "editor/layout_settings_file.h"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +16,8 @@ const Values kDefaults = {105, 22, 15, 125, 280, 22, 280, 75, 5, 25};
 
 Values Read(const std::string& text) {
   std::istringstream in(text);
-  icon::LayoutSettings settings;
-  icon::ReadLayoutSettings(in, settings);
+  editor::LayoutSettings settings;
+  editor::ReadLayoutSettings(in, settings);
   return settings.values;
 }
 
@@ -62,29 +62,29 @@ TEST(LayoutSettingsTest, ReadingFillsUpToTheFirstBadNumber) {
 
 TEST(LayoutSettingsTest, ReadingLeavesTheRestAsTheyWere) {
   std::istringstream in("9 8");
-  icon::LayoutSettings settings;
+  editor::LayoutSettings settings;
   settings.values.fill(-1);
-  icon::ReadLayoutSettings(in, settings);
+  editor::ReadLayoutSettings(in, settings);
   EXPECT_EQ(settings.values, (Values{9, 8, -1, -1, -1, -1, -1, -1, -1, -1}));
 }
 
 TEST(LayoutSettingsTest, WriterMakesOneCrLfLine) {
-  EXPECT_EQ(icon::LayoutSettingsText({}), "105 22 15 125 280 22 280 75 5 25\r\n");
-  icon::LayoutSettings settings;
+  EXPECT_EQ(editor::LayoutSettingsText({}), "105 22 15 125 280 22 280 75 5 25\r\n");
+  editor::LayoutSettings settings;
   settings.values = {-32768, 32767, 0, -1, 477, 22, 280, 75, 5, 25};
-  EXPECT_EQ(icon::LayoutSettingsText(settings), "-32768 32767 0 -1 477 22 280 75 5 25\r\n");
-  EXPECT_EQ(Read(icon::LayoutSettingsText(settings)), settings.values);
+  EXPECT_EQ(editor::LayoutSettingsText(settings), "-32768 32767 0 -1 477 22 280 75 5 25\r\n");
+  EXPECT_EQ(Read(editor::LayoutSettingsText(settings)), settings.values);
 }
 
 TEST(LayoutSettingsTest, FixtureFilesRead) {
-  const std::string dir = std::string(KAV_FIXTURES_DIR) + "/icon/";
+  const std::string dir = std::string(KAV_FIXTURES_DIR) + "/editor/";
   std::ifstream defaults(dir + "KAV.CFG", std::ios::binary);
-  icon::LayoutSettings settings;
+  editor::LayoutSettings settings;
   settings.values.fill(0);
-  icon::ReadLayoutSettings(defaults, settings);
+  editor::ReadLayoutSettings(defaults, settings);
   EXPECT_EQ(settings.values, kDefaults);
   std::ifstream ten_lines(dir + "kav_ten_lines.cfg", std::ios::binary);
-  icon::ReadLayoutSettings(ten_lines, settings);
+  editor::ReadLayoutSettings(ten_lines, settings);
   EXPECT_EQ(settings.values, (Values{300, 22, -15, 125, 280, 22, 280, 75, 5, 25}));
 }
 

@@ -1,5 +1,6 @@
-// The layout settings file "KAV.CFG": the ten panel positions, their defaults, reading with
-// partial fill and writing one line.
+// KAV's layout settings file "KAV.CFG" in the current directory: the ten panel positions, their
+// defaults, the reading with partial fill, the one line written, and the file read once at
+// start-up into the panels' position variables and written by Exit from the panels' corners.
 #pragma once
 
 #include <array>
@@ -7,7 +8,7 @@
 #include <istream>
 #include <string>
 
-namespace icon {
+namespace editor {
 
 inline constexpr const char* kLayoutSettingsFileName = "KAV.CFG";
 
@@ -22,4 +23,11 @@ void ReadLayoutSettings(std::istream& in, LayoutSettings& settings);
 // "%d %d %d %d %d %d %d %d %d %d" and CR LF.
 std::string LayoutSettingsText(const LayoutSettings& settings);
 
-}  // namespace icon
+// The ten position variables (GridX ... LogoY) to their defaults.
+void SetDefaultPanelPositions();
+// KAV.CFG, when it exists, into the position variables. A file that cannot be read, or a
+// replace that fails, is told on standard error and changes nothing.
+void ReadLayoutSettingsFile();
+void WriteLayoutSettingsFile();
+
+}  // namespace editor

@@ -1,6 +1,6 @@
 // The formatted-read matcher: what each directive takes, what a mismatch leaves in the stream,
 // and the low bits of numbers wider than the 16 bits an icon row needs.
-#include "icon/formatted_read.h"
+#include "platform/scanf_style_read.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string Rest(icon::TextReader& in) {
+std::string Rest(platform::TextReader& in) {
   std::string out;
   for (int c = in.Get(); c != EOF; c = in.Get()) out.push_back(static_cast<char>(c));
   return out;
@@ -64,9 +64,9 @@ TEST(FormattedReadTest, DirectivesMatchAndStopLikeFormattedInput) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("format \"") + c.format + "\" input \"" + c.input + "\"");
     std::istringstream stream(c.input);
-    icon::TextReader in(stream);
-    std::vector<icon::ScanValue> values(4);
-    EXPECT_EQ(icon::ScanFormatted(in, c.format, values), c.result);
+    platform::TextReader in(stream);
+    std::vector<platform::ScanValue> values(4);
+    EXPECT_EQ(platform::ScanFormatted(in, c.format, values), c.result);
     for (size_t i = 0; i < c.bits.size(); ++i) EXPECT_EQ(values[i].bits, c.bits[i]) << i;
     EXPECT_EQ(Rest(in), c.rest);
   }
@@ -89,9 +89,9 @@ TEST(FormattedReadTest, DecimalRangeIsThatOf32BitSignedIntegers) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.input);
     std::istringstream stream(c.input);
-    icon::TextReader in(stream);
-    icon::ScanValue value;
-    ASSERT_EQ(icon::ScanFormatted(in, "%d", {&value, 1}), 1);
+    platform::TextReader in(stream);
+    platform::ScanValue value;
+    ASSERT_EQ(platform::ScanFormatted(in, "%d", {&value, 1}), 1);
     EXPECT_EQ(value.value, c.value);
     EXPECT_EQ(value.out_of_range, c.out_of_range);
   }
@@ -99,9 +99,9 @@ TEST(FormattedReadTest, DecimalRangeIsThatOf32BitSignedIntegers) {
 
 TEST(FormattedReadTest, HexRangeIsThatOf32BitUnsignedIntegers) {
   std::istringstream stream("ffffffff 100000000");
-  icon::TextReader in(stream);
-  icon::ScanValue values[2];
-  ASSERT_EQ(icon::ScanFormatted(in, "%x %x", values), 2);
+  platform::TextReader in(stream);
+  platform::ScanValue values[2];
+  ASSERT_EQ(platform::ScanFormatted(in, "%x %x", values), 2);
   EXPECT_EQ(values[0].value, 0xffffffffLL);
   EXPECT_FALSE(values[0].out_of_range);
   EXPECT_EQ(values[1].bits, 0u);
@@ -110,29 +110,29 @@ TEST(FormattedReadTest, HexRangeIsThatOf32BitUnsignedIntegers) {
 
 TEST(FormattedReadTest, AMismatchStoresNothingAndTheNextReadStartsThere) {
   std::istringstream stream("0x1,0x2 ,0x3\n0x4");
-  icon::TextReader in(stream);
-  icon::ScanValue values[3];
+  platform::TextReader in(stream);
+  platform::ScanValue values[3];
   values[1].bits = 77;
-  EXPECT_EQ(icon::ScanFormatted(in, "0x%x,0x%x,0x%x", values), 2);
+  EXPECT_EQ(platform::ScanFormatted(in, "0x%x,0x%x,0x%x", values), 2);
   EXPECT_EQ(values[0].bits, 1u);
   EXPECT_EQ(values[1].bits, 2u);
-  icon::ScanValue untouched;
+  platform::ScanValue untouched;
   untouched.bits = 99;
-  EXPECT_EQ(icon::ScanFormatted(in, "0x%x", {&untouched, 1}), 0);
+  EXPECT_EQ(platform::ScanFormatted(in, "0x%x", {&untouched, 1}), 0);
   EXPECT_EQ(untouched.bits, 99u);
-  EXPECT_EQ(icon::ScanFormatted(in, " ,0x%x", {&untouched, 1}), 1);
+  EXPECT_EQ(platform::ScanFormatted(in, " ,0x%x", {&untouched, 1}), 1);
   EXPECT_EQ(untouched.bits, 3u);
-  EXPECT_EQ(icon::ScanFormatted(in, "\n", {}), 0);
-  EXPECT_EQ(icon::ScanFormatted(in, "0x%x", {&untouched, 1}), 1);
+  EXPECT_EQ(platform::ScanFormatted(in, "\n", {}), 0);
+  EXPECT_EQ(platform::ScanFormatted(in, "0x%x", {&untouched, 1}), 1);
   EXPECT_EQ(untouched.bits, 4u);
-  EXPECT_EQ(icon::ScanFormatted(in, "0x%x", {&untouched, 1}), -1);
+  EXPECT_EQ(platform::ScanFormatted(in, "0x%x", {&untouched, 1}), -1);
 }
 
 TEST(FormattedReadTest, NoMoreConversionsThanPlaces) {
   std::istringstream stream("1 2 3");
-  icon::TextReader in(stream);
-  icon::ScanValue value;
-  EXPECT_EQ(icon::ScanFormatted(in, "%d %d", {&value, 1}), 1);
+  platform::TextReader in(stream);
+  platform::ScanValue value;
+  EXPECT_EQ(platform::ScanFormatted(in, "%d %d", {&value, 1}), 1);
   EXPECT_EQ(value.value, 1);
   EXPECT_EQ(Rest(in), "2 3");
 }

@@ -5,7 +5,7 @@
 #include <istream>
 #include <string>
 
-namespace icon {
+namespace platform {
 
 class TextReader {
  public:
@@ -22,4 +22,4 @@ class TextReader {
   int pushed_back_ = kNothingPushedBack;
 };
 
-}  // namespace icon
+}  // namespace platform

@@ -1,13 +1,13 @@
-// The formatted-read matcher: walks the format one directive at a time over a TextReader.
+// The scanf-style matcher: walks the format one directive at a time over a TextReader.
 // Like the C library's formatted input, a directive that does not match pushes the offending
 // character back and ends the read, so the next read starts at that very character. Unlike it,
-// numbers of any width keep their low bits (modulo 2^32), which the icon reader relies on.
-#include "icon/formatted_read.h"
+// numbers of any width keep their low bits (modulo 2^32), which the icon readers rely on.
+#include "platform/scanf_style_read.h"
 
 #include <cstdio>
 #include <limits>
 
-namespace icon {
+namespace platform {
 
 namespace {
 
@@ -131,4 +131,4 @@ int ScanFormatted(TextReader& in, std::string_view format, std::span<ScanValue> 
   return stored;
 }
 
-}  // namespace icon
+}  // namespace platform

@@ -1,10 +1,10 @@
 // Reading a file the way a DOS text-mode stream does: CR LF becomes one '\n', a lone LF is a
 // line end as well, a lone CR stays an ordinary character.
-#include "icon/text_reader.h"
+#include "platform/dos_text_reader.h"
 
 #include <cstdio>
 
-namespace icon {
+namespace platform {
 
 TextReader::TextReader(std::istream& in) : in_(in) {}
 
@@ -47,4 +47,4 @@ bool TextReader::ReadLinePiece(std::string& piece, size_t buffer_size) {
   return !piece.empty();
 }
 
-}  // namespace icon
+}  // namespace platform

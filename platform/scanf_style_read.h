@@ -1,5 +1,6 @@
-// The formatted-read matcher shared by the readers of icon files and of the layout settings:
-// standard formatted-input rules over a TextReader, leaving the stream where matching stopped.
+// Formatted reads in the manner of the C library's fscanf, over a DOS text-mode stream: the
+// matcher that the icon file readers and the layout settings reader share. The standard
+// formatted-input rules, leaving the stream where matching stopped:
 //   white space in the format  matches any run of white space in the text, none included
 //   %x                         skips white space, reads hexadecimal digits (0-9, a-f, A-F)
 //   %d                         skips white space, reads an optionally signed decimal number
@@ -14,9 +15,9 @@
 #include <span>
 #include <string_view>
 
-#include "icon/text_reader.h"
+#include "platform/dos_text_reader.h"
 
-namespace icon {
+namespace platform {
 
 struct ScanValue {
   uint32_t bits = 0;          // the number modulo 2^32: its low 16 bits are exact for any width
@@ -28,4 +29,4 @@ struct ScanValue {
 // before the first conversion, as scanf does.
 int ScanFormatted(TextReader& in, std::string_view format, std::span<ScanValue> values);
 
-}  // namespace icon
+}  // namespace platform

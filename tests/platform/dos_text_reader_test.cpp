@@ -1,6 +1,6 @@
 // The text-mode reader: CR LF is one line end, a lone LF too, a lone CR is a character; line
 // pieces as fgets cuts them.
-#include "icon/text_reader.h"
+#include "platform/dos_text_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string ReadAll(icon::TextReader& in) {
+std::string ReadAll(platform::TextReader& in) {
   std::string out;
   for (int c = in.Get(); c != EOF; c = in.Get()) out.push_back(static_cast<char>(c));
   return out;
@@ -32,14 +32,14 @@ TEST(TextReaderTest, LineEndsReadAsDosTextModeDoes) {
   };
   for (const auto& c : cases) {
     std::istringstream stream(c.bytes);
-    icon::TextReader in(stream);
+    platform::TextReader in(stream);
     EXPECT_EQ(ReadAll(in), c.text) << "bytes: " << c.bytes;
   }
 }
 
 TEST(TextReaderTest, HighBytesAreNonNegativeAndEndIsEof) {
   std::istringstream stream("\xff");
-  icon::TextReader in(stream);
+  platform::TextReader in(stream);
   EXPECT_EQ(in.Get(), 0xff);
   EXPECT_EQ(in.Get(), EOF);
   EXPECT_EQ(in.Get(), EOF);
@@ -47,7 +47,7 @@ TEST(TextReaderTest, HighBytesAreNonNegativeAndEndIsEof) {
 
 TEST(TextReaderTest, PushedBackCharacterComesFirst) {
   std::istringstream stream("ab");
-  icon::TextReader in(stream);
+  platform::TextReader in(stream);
   EXPECT_EQ(in.Get(), 'a');
   in.Unget('a');
   in.Unget(EOF);  // ignored
@@ -60,7 +60,7 @@ TEST(TextReaderTest, PushedBackCharacterComesFirst) {
 
 std::vector<std::string> Pieces(const std::string& bytes, size_t buffer_size) {
   std::istringstream stream(bytes);
-  icon::TextReader in(stream);
+  platform::TextReader in(stream);
   std::vector<std::string> pieces;
   std::string piece;
   while (in.ReadLinePiece(piece, buffer_size)) pieces.push_back(piece);
