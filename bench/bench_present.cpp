@@ -13,7 +13,7 @@
 
 namespace {
 
-using platform::PixelRect;
+using platform::Rect;
 using platform::VideoAdapter;
 using platform::VideoMode;
 
@@ -76,9 +76,9 @@ std::unique_ptr<platform::Machine> OpenDummyWindow(benchmark::State& state) {
 void BM_WindowPresent(benchmark::State& state) {
   auto machine = OpenDummyWindow(state);
   if (!machine) return;
-  const PixelRect rect = state.range(0) == 2   ? PixelRect{0, 0, 639, 479}
-                         : state.range(0) == 1 ? PixelRect{300, 200, 311, 211}
-                                               : PixelRect{};
+  const Rect rect = state.range(0) == 2   ? Rect{0, 0, 639, 479}
+                    : state.range(0) == 1 ? Rect{300, 200, 311, 211}
+                                          : platform::kEmptyRect;
   for (auto _ : state) {
     if (!rect.Empty()) machine->adapter().MarkChanged(rect);
     machine->Present();

@@ -89,7 +89,7 @@ class SdlHost : public Host {
   void TranslateKey(const SDL_KeyboardEvent& key);
   void Push(const InputEvent& event) { queue_.push_back(event); }
   void PushPointer(InputKind kind, int window_x, int window_y, int button);
-  void Redraw(const PixelRect& screen_rect, bool whole_window);
+  void Redraw(const Rect& screen_rect, bool whole_window);
   void StartSignalWatch();
   void StopSignalWatch();
 
@@ -189,7 +189,7 @@ SdlHost::Placement SdlHost::Place() const {
 
 void SdlHost::Present(VideoAdapter& adapter) {
   if (window_ == nullptr) return;
-  PixelRect changed = adapter.TakeChanges();
+  Rect changed = adapter.TakeChanges();
   const int w = adapter.visible_width(), h = adapter.visible_height();
   if (w != screen_w_ || h != screen_h_) {
     const int scale = Place().scale;
@@ -199,7 +199,7 @@ void SdlHost::Present(VideoAdapter& adapter) {
     FitWindowToScreen(w, h, scale);
     need_full_redraw_ = true;
   }
-  if (need_full_redraw_) changed = PixelRect{0, 0, w - 1, h - 1};
+  if (need_full_redraw_) changed = Rect{0, 0, w - 1, h - 1};
   if (changed.Empty()) return;
   adapter.RenderRect(changed, frame_.data(), w);
   Redraw(changed, need_full_redraw_);
@@ -208,7 +208,7 @@ void SdlHost::Present(VideoAdapter& adapter) {
 
 // Scales screen_rect of frame_ into the window surface and shows it. A whole-window redraw also
 // blacks the letterbox.
-void SdlHost::Redraw(const PixelRect& screen_rect, bool whole_window) {
+void SdlHost::Redraw(const Rect& screen_rect, bool whole_window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const Placement p = Place();
@@ -364,7 +364,7 @@ void SdlHost::Translate(const SDL_Event& event) {
         case SDL_WINDOWEVENT_SHOWN:
           // The surface is new or its pixels were lost: show the last frame again at once,
           // since the program presents only when its screen changes.
-          Redraw(PixelRect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
+          Redraw(Rect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
           break;
         default:
           break;
@@ -400,7 +400,7 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     need_full_redraw_ = true;
-    Redraw(PixelRect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
+    Redraw(Rect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
     return;
   }
 

@@ -17,6 +17,10 @@ namespace platform {
 
 namespace {
 
+struct Rgb {
+  uint8_t r, g, b;
+};
+// The standard 16-colour EGA/VGA palette, index 0 black (colours::kBlack) to 15 white.
 constexpr std::array<Rgb, 16> kPaletteLevels = {{
     {0x00, 0x00, 0x00},
     {0x00, 0x00, 0xAA},
@@ -50,22 +54,12 @@ constexpr std::array<uint32_t, 16> MakePaletteTable() {
 }
 constexpr std::array<uint32_t, 16> kPaletteRgb = MakePaletteTable();
 
-PixelRect Union(const PixelRect& a, const PixelRect& b) {
-  if (a.Empty()) return b;
-  if (b.Empty()) return a;
-  return {std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2), std::max(a.y2, b.y2)};
-}
-
-PixelRect Clamp(const PixelRect& r, int width, int height) {
-  PixelRect c{std::max(r.x1, 0), std::max(r.y1, 0), std::min(r.x2, width - 1),
-              std::min(r.y2, height - 1)};
-  if (c.Empty()) return PixelRect{};
-  return c;
+Rect Clamp(const Rect& r, int width, int height) {
+  const Rect c = Intersect(r, ScreenRect(width, height));
+  return c.Empty() ? kEmptyRect : c;
 }
 
 }  // namespace
-
-const std::array<Rgb, 16> kStandardPalette = kPaletteLevels;
 
 // What sets the kinds apart. Adapter codes are those of the usual video identification routine
 // (0 none, 1 MDA, 2 CGA, 3 EGA, 4 MCGA, 5 VGA, 80h Hercules).
@@ -200,24 +194,23 @@ const uint8_t* VideoAdapter::pixels() const {
   return plane_.data();
 }
 
-void VideoAdapter::MarkChanged(const PixelRect& rect) {
+void VideoAdapter::MarkChanged(const Rect& rect) {
   if (mode_ != VideoMode::Graphics) return;
-  PixelRect clamped = Clamp(rect, graphics_width(), graphics_height());
+  Rect clamped = Clamp(rect, graphics_width(), graphics_height());
   if (clamped.Empty()) return;
   changes_ = Union(changes_, clamped);
   ++change_count_;
 }
 
 void VideoAdapter::MarkAllChanged() {
-  changes_ = PixelRect{0, 0, visible_width() - 1, visible_height() - 1};
+  changes_ = ScreenRect(visible_width(), visible_height());
   ++change_count_;
 }
 
 void VideoAdapter::MarkCells(int column1, int row1, int column2, int row2) {
   if (mode_ != VideoMode::Text) return;
   const int cw = cell_width_px();
-  PixelRect r{column1 * cw, row1 * char_height_, (column2 + 1) * cw - 1,
-              (row2 + 1) * char_height_ - 1};
+  Rect r{column1 * cw, row1 * char_height_, (column2 + 1) * cw - 1, (row2 + 1) * char_height_ - 1};
   // Rows past the visible ones change memory only.
   r = Clamp(r, visible_width(), text_rows() * char_height_);
   if (r.Empty()) return;
@@ -348,11 +341,11 @@ int VideoAdapter::visible_height() const {
 void VideoAdapter::RenderVisible(std::vector<uint32_t>& rgb) const {
   const int w = visible_width(), h = visible_height();
   rgb.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-  RenderRect(PixelRect{0, 0, w - 1, h - 1}, rgb.data(), w);
+  RenderRect(ScreenRect(w, h), rgb.data(), w);
 }
 
-void VideoAdapter::RenderRect(const PixelRect& rect, uint32_t* out, int stride_px) const {
-  const PixelRect r = Clamp(rect, visible_width(), visible_height());
+void VideoAdapter::RenderRect(const Rect& rect, uint32_t* out, int stride_px) const {
+  const Rect r = Clamp(rect, visible_width(), visible_height());
   if (r.Empty()) return;
   if (mode_ == VideoMode::Text) {
     RenderText(r, out, stride_px);
@@ -370,7 +363,7 @@ void VideoAdapter::RenderRect(const PixelRect& rect, uint32_t* out, int stride_p
 // bits 4-6 (bit 7 blinks on real hardware; here it is shown steady). On 9-dot adapters the ninth
 // column is background, except for the line-graphics codes C0h-DFh, which repeat their eighth
 // column so that box lines join.
-void VideoAdapter::RenderText(const PixelRect& r, uint32_t* out, int stride_px) const {
+void VideoAdapter::RenderText(const Rect& r, uint32_t* out, int stride_px) const {
   const int cw = cell_width_px();
   const int rows = text_rows();
   for (int y = r.y1; y <= r.y2; ++y) {
@@ -401,9 +394,9 @@ void VideoAdapter::RenderText(const PixelRect& r, uint32_t* out, int stride_px) 
   }
 }
 
-PixelRect VideoAdapter::TakeChanges() {
-  PixelRect r = changes_;
-  changes_ = PixelRect{};
+Rect VideoAdapter::TakeChanges() {
+  Rect r = changes_;
+  changes_ = kEmptyRect;
   return r;
 }
 

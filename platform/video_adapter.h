@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/geometry.h"
+
 namespace platform {
 
 // Adapter kinds of the PC. VGA and EGA serve 16-colour graphics; CGA, MCGA and Hercules only two
@@ -27,18 +29,6 @@ enum class VideoMode { Text, Graphics };
 
 // How a user font is loaded: AX = 1110h reprograms the character height, AX = 1100h keeps it.
 enum class FontLoad { ReprogramHeight, KeepHeight };
-
-struct Rgb {
-  uint8_t r, g, b;
-};
-// The standard 16-colour EGA/VGA palette, index 0 black to 15 white.
-extern const std::array<Rgb, 16> kStandardPalette;
-
-// A rectangle of screen pixels, both corners included; empty when x2 < x1.
-struct PixelRect {
-  int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-  bool Empty() const { return x2 < x1 || y2 < y1; }
-};
 
 class VideoAdapter {
  public:
@@ -70,7 +60,7 @@ class VideoAdapter {
   // The graphics plane, one palette index 0-15 per pixel, row by row. Writers call MarkChanged.
   uint8_t* pixels();
   const uint8_t* pixels() const;
-  void MarkChanged(const PixelRect& rect);
+  void MarkChanged(const Rect& rect);
 
   // Text side.
   int text_scan_lines() const;  // 400 on VGA, 350 on EGA
@@ -96,9 +86,9 @@ class VideoAdapter {
   void RenderVisible(std::vector<uint32_t>& rgb) const;
   // Draws only `rect` (visible pixels, clamped to the screen) into a buffer of visible_width()
   // by visible_height() pixels whose rows are stride_px apart: the hosts convert what changed.
-  void RenderRect(const PixelRect& rect, uint32_t* out, int stride_px) const;
+  void RenderRect(const Rect& rect, uint32_t* out, int stride_px) const;
   // Changes since the last call, in visible pixels; a mode change or text write marks all.
-  PixelRect TakeChanges();
+  Rect TakeChanges();
   uint64_t change_count() const;  // grows with every change; hosts present when it moved
 
   // The text screen's colours: attribute for WriteConsole and ClearTextScreen (07h at a mode set).
@@ -112,7 +102,7 @@ class VideoAdapter {
   void MarkAllChanged();
   void MarkCells(int column1, int row1, int column2, int row2);
   void ResetTextSide();
-  void RenderText(const PixelRect& rect, uint32_t* out, int stride_px) const;
+  void RenderText(const Rect& rect, uint32_t* out, int stride_px) const;
 
   AdapterKind kind_;
   VideoMode mode_ = VideoMode::Text;
@@ -123,7 +113,7 @@ class VideoAdapter {
   int char_height_ = 16;
   int cursor_column_ = 0, cursor_row_ = 0;
   uint8_t text_attribute_ = 0x07;
-  PixelRect changes_;
+  Rect changes_;
   uint64_t change_count_ = 0;
 };
 

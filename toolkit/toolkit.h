@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/geometry.h"
 #include "platform/input.h"
 
 namespace toolkit {
@@ -31,9 +32,11 @@ enum class Clipping { Off, On };
 enum class Hover { Off, On };
 enum class PointerShape { Arrow, Hourglass };
 
-struct Rect {
-  int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-};
+// Both corners included; a default Rect is empty (kEmptyRect), as is the rectangle of a frame or
+// window that is no longer open.
+using platform::kEmptyRect;
+using platform::Normalised;
+using platform::Rect;
 
 // A picture: constant data listing only the pixels it sets, relative to its top-left corner.
 struct PicturePixel {

@@ -120,7 +120,7 @@ int LastScreenY() {
 
 void SetDrawingRegion(int x1, int y1, int x2, int y2, Clipping clipping) {
   auto& state = Tk().draw_state();
-  state.region = Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  state.region = Normalised(x1, y1, x2, y2);
   state.clipping = clipping == Clipping::On;
 }
 
@@ -195,7 +195,7 @@ void SetFrameMovable(FrameHandle frame, int movable) {
   if (Tk().IsFrame(frame)) frame->movable = movable != 0;
 }
 Rect FrameRect(FrameHandle frame) {
-  return Tk().IsFrame(frame) ? frame->rect : Rect{0, 0, -1, -1};
+  return Tk().IsFrame(frame) ? frame->rect : kEmptyRect;
 }
 void BeginFrameUpdate(FrameHandle frame) {
   Tk().BeginUpdate(frame, nullptr);
@@ -326,7 +326,7 @@ FrameHandle WindowFrame(WindowHandle window) {
   return Tk().IsWindow(window) ? window->frame : nullptr;
 }
 Rect WindowRect(WindowHandle window) {
-  return Tk().IsWindow(window) ? window->rect : Rect{0, 0, -1, -1};
+  return Tk().IsWindow(window) ? window->rect : kEmptyRect;
 }
 
 }  // namespace toolkit

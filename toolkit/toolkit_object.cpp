@@ -15,30 +15,14 @@
 #include <ostream>
 
 #include "platform/dos_files.h"
+#include "platform/palette.h"
 
 namespace toolkit {
 
 namespace {
 
-constexpr uint8_t kBlack = 0, kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
+using namespace platform::colours;
 constexpr int kPointerStepPx = 4, kPointerBigStepPx = 20;
-
-Rect Intersect(const Rect& a, const Rect& b) {
-  return Rect{std::max(a.x1, b.x1), std::max(a.y1, b.y1), std::min(a.x2, b.x2),
-              std::min(a.y2, b.y2)};
-}
-bool IsEmpty(const Rect& r) {
-  return r.x2 < r.x1 || r.y2 < r.y1;
-}
-Rect Union(const Rect& a, const Rect& b) {
-  if (IsEmpty(a)) return b;
-  if (IsEmpty(b)) return a;
-  return Rect{std::min(a.x1, b.x1), std::min(a.y1, b.y1), std::max(a.x2, b.x2),
-              std::max(a.y2, b.y2)};
-}
-bool Inside(const Rect& r, int x, int y) {
-  return x >= r.x1 && x <= r.x2 && y >= r.y1 && y <= r.y2;
-}
 
 // The pointer shapes: 'X' black, '.' white, blank transparent. Hot spot at (hot_x, hot_y).
 struct PointerImage {
@@ -68,7 +52,7 @@ struct Surface {
   Rect rect;  // absolute position of the bitmap
   Rect clip;  // absolute, within rect and the screen
   void Plot(int x, int y, uint8_t colour) const {
-    if (!Inside(clip, x, y)) return;
+    if (!clip.Contains(x, y)) return;
     pixels[(y - rect.y1) * (rect.x2 - rect.x1 + 1) + (x - rect.x1)] = colour;
   }
 };
@@ -124,7 +108,7 @@ void Toolkit::Start() {
   started_ = true;
   Damage(Rect{0, 0, LastX(), LastY()});
   pointer_dirty_ = true;
-  drawn_pointer_ = Rect{0, 0, -1, -1};
+  drawn_pointer_ = kEmptyRect;
   Present();
 }
 
@@ -290,14 +274,14 @@ void Toolkit::DispatchMouse() {
     return;
   }
   if (mouse.LeftWentDown() && top->window && top->window->resize_handle &&
-      Inside(ResizeHandleRect(*top), mouse.x, mouse.y)) {
+      ResizeHandleRect(*top).Contains(mouse.x, mouse.y)) {
     ResizeWindow(*top->window);
     return;
   }
   const int rx = mouse.x - top->rect.x1, ry = mouse.y - top->rect.y1;
   for (auto it = top->areas.rbegin(); it != top->areas.rend(); ++it) {
     ClickArea& area = **it;
-    if (!area.enabled || !Inside(area.rect, rx, ry)) continue;
+    if (!area.enabled || !area.rect.Contains(rx, ry)) continue;
     if ((area.hover == Hover::On || (mouse.buttons & 1)) && area.handler) {
       area.handler(top, &area);
     }
@@ -363,7 +347,7 @@ int Toolkit::TrackButton(ClickArea& area) {
   for (;;) {
     if (!still_there()) return 0;
     const Rect abs = ClickAreaRect(tracked);
-    if (!Inside(abs, machine_.pointer_x(), machine_.pointer_y())) {
+    if (!abs.Contains(machine_.pointer_x(), machine_.pointer_y())) {
       DrawButton(*tracked, ButtonLook::Raised);
       Present();
       return 0;
@@ -439,7 +423,7 @@ void Toolkit::CloseFrame(Frame* frame) {
   // A bracket open on the frame still needs its EndUpdate, so that the brackets outside it keep
   // their own; until then it draws nowhere.
   for (Bracket& b : brackets_) {
-    if (b.frame == frame) b = Bracket{nullptr, Rect{0, 0, -1, -1}};
+    if (b.frame == frame) b = Bracket{nullptr, kEmptyRect};
   }
   std::erase(newest_order_, frame);
   if (frame->window) {
@@ -492,8 +476,7 @@ void Toolkit::Unfreeze() {
 ClickArea* Toolkit::AddClickArea(Frame& frame, const Rect& rect_rel, Handler handler, Hover hover) {
   auto area = std::make_unique<ClickArea>();
   area->frame = &frame;
-  area->rect = Rect{std::min(rect_rel.x1, rect_rel.x2), std::min(rect_rel.y1, rect_rel.y2),
-                    std::max(rect_rel.x1, rect_rel.x2), std::max(rect_rel.y1, rect_rel.y2)};
+  area->rect = Normalised(rect_rel);
   area->handler = handler;
   area->hover = hover;
   frame.areas.push_back(std::move(area));
@@ -507,7 +490,7 @@ void Toolkit::DropClickAreas(Frame& frame) {
 }
 
 Rect Toolkit::ClickAreaRect(const ClickArea* area) const {
-  if (!area || !area->frame) return Rect{0, 0, -1, -1};
+  if (!area || !area->frame) return kEmptyRect;
   const Rect& f = area->frame->rect;
   return Rect{f.x1 + area->rect.x1, f.y1 + area->rect.y1, f.x1 + area->rect.x2,
               f.y1 + area->rect.y2};
@@ -531,10 +514,9 @@ static Surface FrameSurface(Frame& frame, const Rect& screen) {
 }
 
 void Toolkit::FillIn(Frame& frame, const Rect& rect, uint8_t colour) {
-  Rect r{std::min(rect.x1, rect.x2), std::min(rect.y1, rect.y2), std::max(rect.x1, rect.x2),
-         std::max(rect.y1, rect.y2)};
+  Rect r = Normalised(rect);
   r = Intersect(r, Intersect(frame.rect, Rect{0, 0, LastX(), LastY()}));
-  if (IsEmpty(r)) return;
+  if (r.Empty()) return;
   const int w = frame.width();
   for (int y = r.y1; y <= r.y2; ++y) {
     uint8_t* row = &frame.pixels[static_cast<size_t>(y - frame.rect.y1) * w];
@@ -545,7 +527,7 @@ void Toolkit::FillIn(Frame& frame, const Rect& rect, uint8_t colour) {
 
 void Toolkit::PlotIn(Frame& frame, int x, int y, uint8_t colour) {
   Surface s = FrameSurface(frame, Rect{0, 0, LastX(), LastY()});
-  if (!Inside(s.clip, x, y)) return;
+  if (!s.clip.Contains(x, y)) return;
   s.Plot(x, y, colour);
   Damage(Rect{x, y, x, y});
 }
@@ -574,8 +556,7 @@ static void ForEachLinePixel(int x1, int y1, int x2, int y2, PlotFn plot) {
 void Toolkit::LineIn(Frame& frame, int x1, int y1, int x2, int y2, uint8_t colour) {
   Surface s = FrameSurface(frame, Rect{0, 0, LastX(), LastY()});
   ForEachLinePixel(x1, y1, x2, y2, [&](int x, int y) { s.Plot(x, y, colour); });
-  Damage(Intersect(Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)},
-                   s.clip));
+  Damage(Intersect(Normalised(x1, y1, x2, y2), s.clip));
 }
 
 // Proportional text: a glyph advances by its inked columns plus one; a blank by half a cell.
@@ -716,13 +697,12 @@ Frame* Toolkit::DrawTarget(Rect& clip) {
 void Toolkit::BeginUpdate(Frame* frame, const Rect* area) {
   if (!IsFrame(frame)) {
     // A bracket on no frame draws nowhere, but still needs its EndUpdate.
-    brackets_.push_back(Bracket{nullptr, Rect{0, 0, -1, -1}});
+    brackets_.push_back(Bracket{nullptr, kEmptyRect});
     return;
   }
   Rect clip = frame->rect;
   if (area) {
-    clip = Intersect(clip, Rect{std::min(area->x1, area->x2), std::min(area->y1, area->y2),
-                                std::max(area->x1, area->x2), std::max(area->y1, area->y2)});
+    clip = Intersect(clip, Normalised(*area));
   }
   brackets_.push_back(Bracket{frame, clip});
 }
@@ -736,9 +716,8 @@ void Toolkit::DrawFill(int x1, int y1, int x2, int y2) {
   Rect clip;
   Frame* frame = DrawTarget(clip);
   if (!brackets_.empty() && !brackets_.back().frame) return;
-  Rect r =
-      Intersect(Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)}, clip);
-  if (IsEmpty(r)) return;
+  Rect r = Intersect(Normalised(x1, y1, x2, y2), clip);
+  if (r.Empty()) return;
   if (frame) {
     FillIn(*frame, r, colour);
     return;
@@ -756,7 +735,7 @@ void Toolkit::DrawWith(Fn draw) {
   Rect clip;
   Frame* frame = DrawTarget(clip);
   if (!brackets_.empty() && !brackets_.back().frame) return;
-  if (IsEmpty(clip) || desktop_.empty()) return;
+  if (clip.Empty() || desktop_.empty()) return;
   Surface s = frame ? Surface{frame->pixels.data(), frame->rect, clip}
                     : Surface{desktop_.data(), Rect{0, 0, LastX(), LastY()}, clip};
   Rect touched = draw(s);
@@ -767,7 +746,7 @@ void Toolkit::DrawLineNow(int x1, int y1, int x2, int y2, int colour) {
   DrawWith([&](const Surface& s) {
     ForEachLinePixel(x1, y1, x2, y2,
                      [&](int x, int y) { s.Plot(x, y, static_cast<uint8_t>(colour & 15)); });
-    return Rect{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    return Normalised(x1, y1, x2, y2);
   });
 }
 
@@ -831,12 +810,12 @@ void Toolkit::PointerRect(Rect& rect) const {
 
 void Toolkit::Damage(const Rect& rect) {
   const Rect r = Intersect(rect, Rect{0, 0, LastX(), LastY()});
-  if (IsEmpty(r)) return;
+  if (r.Empty()) return;
   damage_ = Union(damage_, r);
 }
 
 void Toolkit::Compose() {
-  if (IsEmpty(damage_) || composed_.empty()) return;
+  if (damage_.Empty() || composed_.empty()) return;
   const Rect d = damage_;
   for (int y = d.y1; y <= d.y2; ++y) {
     const size_t row = static_cast<size_t>(y) * screen_width_;
@@ -844,7 +823,7 @@ void Toolkit::Compose() {
   }
   for (const auto& f : frames_) {
     const Rect r = Intersect(f->rect, d);
-    if (IsEmpty(r)) continue;
+    if (r.Empty()) continue;
     const int w = f->width();
     for (int y = r.y1; y <= r.y2; ++y) {
       const uint8_t* src =
@@ -856,7 +835,7 @@ void Toolkit::Compose() {
     }
   }
   to_copy_ = Union(to_copy_, d);
-  damage_ = Rect{0, 0, -1, -1};
+  damage_ = kEmptyRect;
 }
 
 uint8_t Toolkit::ComposedPixel(int x, int y) {
@@ -868,11 +847,11 @@ uint8_t Toolkit::ComposedPixel(int x, int y) {
 void Toolkit::Present() {
   if (!started_ || ended_) return;
   Compose();
-  Rect pointer_now{0, 0, -1, -1};
+  Rect pointer_now{};
   const bool visible = pointer_hidden_ == 0;
   if (visible) PointerRect(pointer_now);
   if (!pointer_dirty_ && pointer_now.x1 == drawn_pointer_.x1 &&
-      pointer_now.y1 == drawn_pointer_.y1 && IsEmpty(to_copy_)) {
+      pointer_now.y1 == drawn_pointer_.y1 && to_copy_.Empty()) {
     return;
   }
   const Rect screen{0, 0, LastX(), LastY()};
@@ -880,7 +859,7 @@ void Toolkit::Present() {
   copy = Union(copy, Intersect(pointer_now, screen));
   platform::VideoAdapter& adapter = machine_.adapter();
   uint8_t* plane = adapter.pixels();
-  if (!IsEmpty(copy) && plane) {
+  if (!copy.Empty() && plane) {
     for (int y = copy.y1; y <= copy.y2; ++y) {
       const size_t row = static_cast<size_t>(y) * screen_width_;
       std::copy(&composed_[row + copy.x1], &composed_[row + copy.x2] + 1, &plane[row + copy.x1]);
@@ -898,11 +877,11 @@ void Toolkit::Present() {
         }
       }
     }
-    adapter.MarkChanged(platform::PixelRect{copy.x1, copy.y1, copy.x2, copy.y2});
+    adapter.MarkChanged(copy);
   }
   drawn_pointer_ = pointer_now;
   pointer_dirty_ = false;
-  to_copy_ = Rect{0, 0, -1, -1};
+  to_copy_ = kEmptyRect;
   machine_.Present();
 }
 

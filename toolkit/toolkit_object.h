@@ -298,8 +298,8 @@ class Toolkit {
   DesktopSettings desktop_settings_;
   std::vector<uint8_t> desktop_;   // the desktop, screen-sized
   std::vector<uint8_t> composed_;  // desktop and frames, without the pointer
-  Rect damage_{0, 0, -1, -1};      // to recompose
-  Rect to_copy_{0, 0, -1, -1};     // composed, not yet in the adapter's plane
+  Rect damage_{};                  // to recompose
+  Rect to_copy_{};                 // composed, not yet in the adapter's plane
   bool started_ = false;
   bool ended_ = false;
 
@@ -315,7 +315,7 @@ class Toolkit {
   int pointer_hidden_ = 0;
   PointerShape pointer_shape_ = PointerShape::Arrow;
   bool pointer_dirty_ = true;
-  Rect drawn_pointer_{0, 0, -1, -1};  // where the pointer stands in the adapter's plane
+  Rect drawn_pointer_{};  // where the pointer stands in the adapter's plane
   uint8_t previous_buttons_ = 0;
 
   bool keyboard_pointer_ = false;  // /NOMOUSE: the keyboard drives the pointer

@@ -257,7 +257,7 @@ TEST(VideoAdapterTest, GraphicsPlaneUsesTheStandardPalette) {
 TEST(VideoAdapterTest, ChangesAreCollectedClampedAndTakenOnce) {
   VideoAdapter a(AdapterKind::Vga);
   a.SetMode(VideoMode::Graphics);
-  PixelRect all = a.TakeChanges();
+  Rect all = a.TakeChanges();
   EXPECT_EQ(all.x2, 639);
   EXPECT_EQ(all.y2, 479);
   EXPECT_TRUE(a.TakeChanges().Empty());
@@ -266,7 +266,7 @@ TEST(VideoAdapterTest, ChangesAreCollectedClampedAndTakenOnce) {
   a.MarkChanged({600, 470, 700, 500});
   a.MarkChanged({700, 0, 800, 10});  // wholly off the screen: no change
   EXPECT_EQ(a.change_count(), count + 2);
-  const PixelRect r = a.TakeChanges();
+  const Rect r = a.TakeChanges();
   EXPECT_EQ(r.x1, 10);
   EXPECT_EQ(r.y1, 20);
   EXPECT_EQ(r.x2, 639);
@@ -279,7 +279,7 @@ TEST(VideoAdapterTest, ConsoleWriteMarksItsCell) {
   a.WriteConsole("\r\n  ");
   a.TakeChanges();
   a.WriteConsole("Q");
-  const PixelRect r = a.TakeChanges();
+  const Rect r = a.TakeChanges();
   EXPECT_EQ(r.x1, 18);
   EXPECT_EQ(r.x2, 26);
   EXPECT_EQ(r.y1, 16);

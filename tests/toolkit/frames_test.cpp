@@ -2,6 +2,7 @@
 // and where drawing may and may not reach.
 #include <gtest/gtest.h>
 
+#include "platform/palette.h"
 #include "tests/support/session.h"
 #include "toolkit/toolkit.h"
 
@@ -10,7 +11,7 @@ namespace {
 using testing_support::Session;
 using namespace toolkit;
 
-constexpr uint8_t kBlack = 0, kCyan = 3, kDarkGrey = 8, kWhite = 15;
+using namespace platform::colours;
 
 // The desktop of the default settings: 0x77 / 0x88 rows in cyan on black.
 uint8_t DesktopPixel(int x, int y) {
