@@ -136,25 +136,54 @@ int CloseMessageBox(FrameHandle frame, AreaHandle area) {
   return 0;
 }
 
+namespace {
+
+// What a flow goes on with once the current work is saved.
+using NextStep = void (*)();
+void NothingMore() {}
+void EndTheRun() {
+  toolkit::ExitProgram();
+}
+void OpenLoadDialog() {
+  OpenIconFileDialog("Load Icon", LoadCompletion);
+}
+
+// Every "Save as" completion: the file saved with the dialog still up, the dialog closed, the
+// name shown; the flow goes on only when the save worked.
+int CompleteSaveAs(FrameHandle dialog, NextStep next) {
+  const std::string path = ChosenPath(dialog);
+  const bool saved = SaveIconFile(path);
+  CloseBoxOrDialog(dialog);
+  if (!saved) return 0;
+  ShowFileName(path);
+  next();
+  return 0;
+}
+
+// Saves to the current file and goes on, or, with none, asks "Save as" with the completion that
+// goes on the same way.
+void SaveCurrentWork(NextStep next, toolkit::Handler save_as_completion) {
+  if (CurrentFileExists()) {
+    if (SaveIconFile(CurrentFilePath)) next();
+  } else {
+    OpenIconFileDialog("Save as", save_as_completion);
+  }
+}
+
+}  // namespace
+
 int SaveAsCommand(FrameHandle, AreaHandle) {
   OpenIconFileDialog("Save as", SaveAsCompletion);
   return 0;
 }
 
 int SaveCommand(FrameHandle, AreaHandle) {
-  if (CurrentFileExists())
-    SaveIconFile(CurrentFilePath);
-  else
-    OpenIconFileDialog("Save as", SaveAsCompletion);
+  SaveCurrentWork(NothingMore, SaveAsCompletion);
   return 0;
 }
 
 int SaveAsCompletion(FrameHandle dialog, AreaHandle) {
-  const std::string path = ChosenPath(dialog);
-  const bool saved = SaveIconFile(path);
-  CloseBoxOrDialog(dialog);
-  if (saved) ShowFileName(path);
-  return 0;
+  return CompleteSaveAs(dialog, NothingMore);
 }
 
 int ExitCommand(FrameHandle, AreaHandle) {
@@ -171,25 +200,17 @@ int ExitCommand(FrameHandle, AreaHandle) {
 int ExitPromptOk(FrameHandle frame, AreaHandle area) {
   if (!AcceptPress(frame, area)) return 0;
   CloseBoxOrDialog(frame);
-  if (CurrentFileExists()) {
-    if (SaveIconFile(CurrentFilePath)) toolkit::ExitProgram();
-  } else {
-    OpenIconFileDialog("Save as", ExitSaveAsCompletion);
-  }
+  SaveCurrentWork(EndTheRun, ExitSaveAsCompletion);
   return 0;
 }
 
 int ExitSaveAsCompletion(FrameHandle dialog, AreaHandle) {
-  const std::string path = ChosenPath(dialog);
-  const bool saved = SaveIconFile(path);
-  CloseBoxOrDialog(dialog);
-  if (saved) toolkit::ExitProgram();
-  return 0;
+  return CompleteSaveAs(dialog, EndTheRun);
 }
 
 int LoadCommand(FrameHandle, AreaHandle) {
   if (ModifiedFlag == 0)
-    OpenIconFileDialog("Load Icon", LoadCompletion);
+    OpenLoadDialog();
   else
     AskSaveCurrentWork(LoadPromptOk, LoadPromptCancel);
   return 0;
@@ -198,29 +219,19 @@ int LoadCommand(FrameHandle, AreaHandle) {
 int LoadPromptOk(FrameHandle frame, AreaHandle area) {
   if (!AcceptPress(frame, area)) return 0;
   CloseBoxOrDialog(frame);
-  if (CurrentFileExists()) {
-    if (SaveIconFile(CurrentFilePath)) OpenIconFileDialog("Load Icon", LoadCompletion);
-  } else {
-    OpenIconFileDialog("Save as", LoadSaveAsCompletion);
-  }
+  SaveCurrentWork(OpenLoadDialog, LoadSaveAsCompletion);
   return 0;
 }
 
-// Everything SaveAsCompletion does, then the load goes on; a failed save drops it.
+// A failed save drops the load.
 int LoadSaveAsCompletion(FrameHandle dialog, AreaHandle) {
-  const std::string path = ChosenPath(dialog);
-  const bool saved = SaveIconFile(path);
-  CloseBoxOrDialog(dialog);
-  if (!saved) return 0;
-  ShowFileName(path);
-  OpenIconFileDialog("Load Icon", LoadCompletion);
-  return 0;
+  return CompleteSaveAs(dialog, OpenLoadDialog);
 }
 
 int LoadPromptCancel(FrameHandle frame, AreaHandle area) {
   if (!AcceptPress(frame, area)) return 0;
   CloseBoxOrDialog(frame);
-  OpenIconFileDialog("Load Icon", LoadCompletion);
+  OpenLoadDialog();
   return 0;
 }
 

@@ -47,10 +47,12 @@ constexpr BlockLine kName8("^^:   ^^:  ^^:   ^^:       ^^^:");
 
 // Line 12 in its two forms: with the three-character sign, and with the title font's circled C
 // (glyphs 0xCA 0xCB) in its place.
+// They say what every icon file's notice says: KAV is the KAV authors', free under the MIT
+// licence; an icon is its maker's; TCXL is its authors' own.
 constexpr const char kNotice1Plain[] =
-    "              (C) The KAV authors. Free software: use it, share it, change it.\n\r";
+    "         (C) The KAV authors. KAV is free software under the MIT licence.\n\r";
 constexpr const char kNotice1Circled[] =
-    "              \xCA\xCB The KAV authors. Free software: use it, share it, change it.\n\r";
+    "         \xCA\xCB The KAV authors. KAV is free software under the MIT licence.\n\r";
 
 }  // namespace
 
@@ -67,7 +69,7 @@ const char* const TitleScreenText[kTitleLineCount] = {
     "                                  Version 1.04\n\r",
     "\n\r",
     kNotice1Plain,
-    "         TCXL is named here as the text-mode library the icons are made for.\n\r",
+    "         The icons you draw with KAV are yours. TCXL is its authors' own.\n\r",
     "\n\r",
     "\n\r",
     "        Draw 16 x 32 icons with the mouse; Save as writes them as C source.\n\r",

@@ -21,13 +21,15 @@ namespace {
 constexpr int kSearchLines = 12;
 constexpr int kValuesPerRead = 8;
 
+// The rights lines say what the title screen says: KAV is the KAV authors', under the MIT
+// licence; the icon is its maker's; TCXL is its authors' own.
 constexpr const char* kEditorNotice[] = {
     "    KAV draws 16x32 monochrome icons for text-mode TCXL programs.",
-    "    Copyright (C) the KAV developers. All rights reserved.",
+    "    KAV is (C) the KAV authors, MIT licence. The icon below is yours.",
 };
 constexpr const char* kLibraryNotice[] = {
     "    TCXL is a user-interface library for C programs in text mode.",
-    "    TCXL is copyright its authors. All rights reserved.",
+    "    TCXL is its authors' own; KAV and this file claim no rights to it.",
 };
 
 std::string Hex(uint8_t byte) {
@@ -46,7 +48,30 @@ std::string ValueLine(const Icon& icon, int first, bool last_line) {
   return line;
 }
 
+bool CanStandInIdentifier(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// A byte 10xxxxxx after another non-ASCII byte continues a UTF-8 character.
+bool ContinuesCharacter(unsigned char c, unsigned char before) {
+  return (c & 0xC0) == 0x80 && before >= 0x80;
+}
+
 }  // namespace
+
+std::string IconIdentifier(const std::string& name) {
+  std::string identifier = "icon";
+  unsigned char before = 0;
+  for (const char ch : name) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (CanStandInIdentifier(c))
+      identifier += ch;
+    else if (!ContinuesCharacter(c, before))
+      identifier += '_';
+    before = c;
+  }
+  return identifier;
+}
 
 IconFilePath FormIconFilePath(const std::string& given_path) {
   platform::DosPath parts = platform::SplitDosPath(given_path);
@@ -66,7 +91,7 @@ std::string IconSourceText(const Icon& icon, const std::string& name) {
   lines[n++] = "   " + equals + " */";
   lines[n++] = "#include <TCXLico.h>";
   lines[n++] = "";
-  lines[n++] = "IcnT  icon" + name + " = {";
+  lines[n++] = "IcnT  " + IconIdentifier(name) + " = {";
   for (int group = 0; group < 8; ++group) {
     lines[n++] = ValueLine(icon, group * kValuesPerRead, group == 7);
   }

@@ -26,6 +26,11 @@ struct IconFilePath {
 };
 IconFilePath FormIconFilePath(const std::string& given_path);
 
+// The variable the file declares: "icon" and the name part, in which every character that cannot
+// stand in a C identifier (a blank, "-", a non-ASCII letter) is one "_". The comment keeps the
+// name as it is.
+std::string IconIdentifier(const std::string& name);
+
 // The 20 lines of the file for the icon, CR LF line ends; name is the name part of the path rule.
 std::string IconSourceText(const Icon& icon, const std::string& name);
 

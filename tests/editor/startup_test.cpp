@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "icon/icon_bitmap.h"
+#include "icon/icon_source_file.h"
 #include "platform/video_adapter.h"
 #include "tests/editor/kav_fixture.h"
 #include "toolkit/toolkit.h"
@@ -104,6 +105,31 @@ TEST_F(KavTest, TitleLinesFitTheScreenAndEndAsOnAConsole) {
   const uint8_t* right = &editor::TitleFont[0xCB * 14];
   EXPECT_EQ(left[0] & 1, 1);
   EXPECT_EQ(right[0] & 0x80, 0x80);
+}
+
+// The title's notice and every icon file's say the same about rights: KAV is free under the MIT
+// licence, the icon drawn is the user's, TCXL is its authors' own.
+TEST(RightsNotice, TitleScreenAndIconFileSayTheSame) {
+  const std::string title = std::string(editor::TitleScreenText[11]) + editor::TitleScreenText[12];
+  const std::string file = icon::IconSourceText(icon::Icon{}, "X");
+  for (const char* words : {"MIT licence", "are yours", "TCXL is its authors' own"}) {
+    SCOPED_TRACE(words);
+    EXPECT_NE(title.find(words), std::string::npos);
+  }
+  for (const char* words : {"MIT licence", "is yours", "TCXL is its authors' own"}) {
+    SCOPED_TRACE(words);
+    EXPECT_NE(file.find(words), std::string::npos);
+  }
+  for (const std::string& text : {title, file}) {
+    EXPECT_EQ(text.find("rights reserved"), std::string::npos);
+    const bool names_the_authors = text.find("(C) the KAV authors") != std::string::npos ||
+                                   text.find("(C) The KAV authors") != std::string::npos;
+    EXPECT_TRUE(names_the_authors) << text;
+  }
+  // The title font's form differs only in the sign.
+  std::string circled = editor::TitleLine12SecondForm;
+  circled.replace(circled.find("\xCA\xCB"), 2, "(C)");
+  EXPECT_EQ(circled, editor::TitleScreenText[11]);
 }
 
 // The title font is the EGA's own text font with the circled C in place of the two double box

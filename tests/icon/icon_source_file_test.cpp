@@ -399,42 +399,96 @@ class TempDir {
   std::string path_;
 };
 
-TEST_F(IconSourceFileTest, WrittenFileCompilesAsC) {
-  TempDir dir;
-  ASSERT_FALSE(dir.path().empty());
-  const icon::WriteResult written = icon::WriteIconSourceFile(
-      IconWithRows(DistinctRows()), dir.path() + "/SMILE.ICO",
-      [](const std::string& path, const std::string& bytes) {
-        const auto replaced = platform::ReplaceFileAtomically(path, bytes);
-        return icon::SaveResult{replaced.ok, replaced.error};
-      });
-  ASSERT_TRUE(written.result.ok) << written.result.error;
-  ASSERT_EQ(written.path, dir.path() + "/SMILE.C");
-
-  // Through a wrapper, so the compiler also checks the identifier and the array's size.
-  {
-    std::ofstream wrapper(dir.path() + "/wrapper.c");
-    wrapper << "#include \"SMILE.C\"\n"
-               "_Static_assert(sizeof iconSMILE == 64, \"an icon is 64 bytes\");\n";
-  }
-  const std::string command = "cc -x c -std=c11 -pedantic-errors -Wall -Werror -fsyntax-only -I" +
-                              std::string(KAV_FIXTURES_DIR) + " -I" + dir.path() + " " +
-                              dir.path() + "/wrapper.c 2>&1";
+std::string CompilerOutput(const std::string& command, int& status) {
   FILE* compiler = ::popen(command.c_str(), "r");
-  ASSERT_NE(compiler, nullptr);
+  if (compiler == nullptr) {
+    status = -1;
+    return "popen failed";
+  }
   std::string output;
   char buffer[256];
   while (std::fgets(buffer, sizeof buffer, compiler)) output += buffer;
-  EXPECT_EQ(::pclose(compiler), 0) << command << "\n" << output;
+  status = ::pclose(compiler);
+  return output;
+}
 
-  // And the file on disk reads back through the file services.
-  platform::OpenResult opened = platform::OpenForReading(written.path);
-  ASSERT_TRUE(opened.stream) << opened.error;
-  icon::Icon read_back;
-  platform::TextReader in(*opened.stream);
-  ASSERT_TRUE(icon::FindIconDeclaration(in));
-  icon::ReadIconValues(in, read_back);
-  EXPECT_EQ(Rows(read_back), DistinctRows());
+// Names that are not C identifiers (a "-", a leading blank, a dot, a letter beyond ASCII) still
+// make a file that compiles: only the identifier is mended, one "_" a character.
+TEST_F(IconSourceFileTest, WrittenFileCompilesAsC) {
+  const struct {
+    std::string given, file, identifier;
+  } cases[] = {
+      {"SMILE.ICO", "SMILE.C", "iconSMILE"},
+      {"MY-ICON.ICO", "MY-ICON.C", "iconMY_ICON"},
+      {"sub/ LEAD", " LEAD.C", "icon_LEAD"},
+      {"A.B.C", "A.B.C", "iconA_B"},
+      {"STRA\xC3\x9F"
+       "E",
+       "STRA\xC3\x9F"
+       "E.C",
+       "iconSTRA_E"},
+      {"9LIVES", "9LIVES.C", "icon9LIVES"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.given);
+    TempDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    fs::create_directory(dir.path() + "/sub");
+    const icon::WriteResult written = icon::WriteIconSourceFile(
+        IconWithRows(DistinctRows()), dir.path() + "/" + c.given,
+        [](const std::string& path, const std::string& bytes) {
+          const auto replaced = platform::ReplaceFileAtomically(path, bytes);
+          return icon::SaveResult{replaced.ok, replaced.error};
+        });
+    ASSERT_TRUE(written.result.ok) << written.result.error;
+    const std::string folder = dir.path() + (c.given.starts_with("sub/") ? "/sub/" : "/");
+    ASSERT_EQ(written.path, folder + c.file);
+    // The comment names the file as it is on disk; the declaration uses the mended identifier.
+    const auto lines = Lines(ReadFile(written.path));
+    EXPECT_EQ(lines[1], "   Icon file " + c.file + " for TCXL version 6.0 and above");
+    EXPECT_EQ(lines[10], "IcnT  " + c.identifier + " = {");
+
+    // Through a wrapper, so the compiler also checks the identifier and the array's size.
+    {
+      std::ofstream wrapper(dir.path() + "/wrapper.c");
+      wrapper << "#include \"" << written.path.substr(dir.path().size() + 1) << "\"\n"
+              << "_Static_assert(sizeof " << c.identifier << " == 64, \"an icon is 64 bytes\");\n";
+    }
+    const std::string command = "cc -x c -std=c11 -pedantic-errors -Wall -Werror -fsyntax-only -I" +
+                                std::string(KAV_FIXTURES_DIR) + " -I" + dir.path() + " " +
+                                dir.path() + "/wrapper.c 2>&1";
+    int status = 0;
+    const std::string output = CompilerOutput(command, status);
+    EXPECT_EQ(status, 0) << command << "\n" << output;
+
+    // And the file on disk reads back through the file services.
+    platform::OpenResult opened = platform::OpenForReading(written.path);
+    ASSERT_TRUE(opened.stream) << opened.error;
+    icon::Icon read_back;
+    platform::TextReader in(*opened.stream);
+    ASSERT_TRUE(icon::FindIconDeclaration(in));
+    icon::ReadIconValues(in, read_back);
+    EXPECT_EQ(Rows(read_back), DistinctRows());
+  }
+}
+
+TEST_F(IconSourceFileTest, IdentifierKeepsEveryCharacterThatCanStandInIt) {
+  const struct {
+    std::string name, identifier;
+  } cases[] = {
+      {"SMILE", "iconSMILE"},
+      {"Smile_2", "iconSmile_2"},
+      {"", "icon"},
+      {"MY-ICON", "iconMY_ICON"},
+      {" A B", "icon_A_B"},
+      {"a+b=c", "icona_b_c"},
+      {"\xC3\xA4\xC3\xA9", "icon__"},
+      {"\xE2\x82\xAC"
+       "5",
+       "icon_5"},
+      {"\x80x", "icon_x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(icon::IconIdentifier(c.name), c.identifier) << c.name;
 }
 
 }  // namespace
