@@ -1,20 +1,32 @@
 // DOS file services on the host: the last path component is matched without regard to letter
-// case when the exact name is missing, and every file is replaced atomically (a temporary file
-// beside it, flushed to disk, then renamed over it), so a failed save never damages the old one.
+// case when the exact name is missing, and every file is replaced so that a failed or killed
+// save never damages the old one or leaves anything behind.
+//
+// A replace: find the target (following only links the user may trust, refusing anything but a
+// regular file), open the old file for writing (so the host refuses what a direct write would),
+// write the new content into an unnamed file in the same directory, flush it, and give it the
+// name by rename. Where a rename would change what the file is (more hard links, an owner we
+// cannot give the new file), the content is written into the old file instead.
 #include "platform/dos_files.h"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -52,15 +64,99 @@ bool NameExists(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0;
 }
 
-// Where a replace really goes: through a symbolic link to the file it names, so the link stays.
-std::string FollowLink(const std::string& path) {
-  struct stat info;
-  if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return path;
-  char* target = ::realpath(path.c_str(), nullptr);
-  if (target == nullptr) return path;
-  std::string resolved = target;
-  std::free(target);
-  return resolved;
+// A file descriptor that closes itself.
+class FileDescriptor {
+ public:
+  FileDescriptor() = default;
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept {
+    if (this != &other) {
+      Close();
+      fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() { Close(); }
+  int get() const { return fd_; }
+  explicit operator bool() const { return fd_ >= 0; }
+
+ private:
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+  int fd_ = -1;
+};
+
+std::string NotRegularReason(mode_t mode) {
+  if (S_ISDIR(mode)) return Reason(EISDIR);
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "Not a regular file (a device)";
+  if (S_ISFIFO(mode)) return "Not a regular file (a named pipe)";
+  if (S_ISSOCK(mode)) return "Not a regular file (a socket)";
+  return "Not a regular file";
+}
+
+constexpr char kForeignLink[] = "Link owned by another user, not followed";
+constexpr int kMostLinks = 40;  // as many as the kernel follows in one lookup
+
+// What a replace writes: a name in a directory held open, at the end of the links it may follow.
+struct Target {
+  FileDescriptor directory;
+  std::string name;
+  bool exists = false;
+  std::string error;  // why nothing may be written, when set
+};
+
+// Follows links by hand, one at a time, so each can be judged as the kernel's protected_symlinks
+// rule judges a link in a shared directory: it is followed only when it belongs to the user or
+// to the owner of the directory it stands in. A link planted by anyone else (KAV.CFG pointing at
+// another user's file) is refused. Only a regular file, or a name not yet taken, is a target.
+Target FindTarget(const std::string& path) {
+  Target target;
+  const auto refuse = [&target](std::string reason) {
+    target.error = std::move(reason);
+    return std::move(target);
+  };
+  std::string current = path;
+  FileDescriptor link_directory;  // where a relative link target starts
+  for (int links = 0;; ++links) {
+    const SplitPath split = SplitLast(current);
+    if (split.last.empty()) return refuse(Reason(EISDIR));
+    FileDescriptor directory(::openat(link_directory ? link_directory.get() : AT_FDCWD,
+                                      split.directory.empty() ? "." : split.directory.c_str(),
+                                      O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!directory) return refuse(Reason(errno));
+    struct stat info;
+    if (::fstatat(directory.get(), split.last.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (errno != ENOENT) return refuse(Reason(errno));
+      target.directory = std::move(directory);
+      target.name = split.last;
+      return target;
+    }
+    if (!S_ISLNK(info.st_mode)) {
+      if (!S_ISREG(info.st_mode)) return refuse(NotRegularReason(info.st_mode));
+      target.directory = std::move(directory);
+      target.name = split.last;
+      target.exists = true;
+      return target;
+    }
+    struct stat directory_info;
+    if (::fstat(directory.get(), &directory_info) != 0) return refuse(Reason(errno));
+    if (info.st_uid != ::geteuid() && info.st_uid != directory_info.st_uid)
+      return refuse(kForeignLink);
+    if (links == kMostLinks) return refuse(Reason(ELOOP));
+    std::vector<char> text(PATH_MAX + 1);
+    const ssize_t length =
+        ::readlinkat(directory.get(), split.last.c_str(), text.data(), text.size());
+    if (length < 0) return refuse(Reason(errno));
+    if (static_cast<size_t>(length) >= text.size()) return refuse(Reason(ENAMETOOLONG));
+    if (length == 0) return refuse(Reason(ENOENT));
+    current.assign(text.data(), static_cast<size_t>(length));
+    link_directory = std::move(directory);
+  }
 }
 
 bool WriteAll(int fd, const std::string& bytes) {
@@ -78,26 +174,138 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
-// Opens a fresh temporary file ".NAME.XXXXXX" in `directory`, created with the usual mode
-// (0666 less the umask), unlike mkstemp's 0600, so the saved file reads like any other.
-int CreateTemporary(const std::string& directory, const std::string& last, std::string& temp) {
+// A fresh hidden name ".NAME.XXXXXX" beside the file, within the host's limit even when the
+// file's own name is close to it.
+std::string HiddenName(const std::string& last) {
   static std::mt19937 random_bits{std::random_device{}()};
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  // Keep the temporary name within the host's limit even when the file's own name is close to it.
-  std::string stem = "." + last;
-  if (stem.size() > NAME_MAX - 7) stem.resize(NAME_MAX - 7);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::string suffix = ".";
-    for (int i = 0; i < 6; ++i) suffix += kLetters[random_bits() % (sizeof kLetters - 1)];
-    temp = directory + stem + suffix;
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  errno = EEXIST;
-  return -1;
+  std::string name = "." + last;
+  if (name.size() > NAME_MAX - 7) name.resize(NAME_MAX - 7);
+  name += '.';
+  for (int i = 0; i < 6; ++i) name += kLetters[random_bits() % (sizeof kLetters - 1)];
+  return name;
 }
 
+constexpr int kHiddenNameAttempts = 16;
+
+// The new content before it gets its name: an unnamed file (O_TMPFILE), which a kill simply
+// drops; where the file system has none, a hidden name beside the file, removed on failure.
+// Both are created with the usual mode (0666 less the umask), so a new file reads like any other.
+struct Temporary {
+  FileDescriptor fd;
+  std::string name;  // empty while unnamed
+};
+
+int OpenTemporary(int directory, const std::string& last, TemporaryFile kind, Temporary& temp) {
+  if (kind == TemporaryFile::kUnnamedWherePossible) {
+    temp.fd = FileDescriptor(::openat(directory, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666));
+    if (temp.fd) return 0;
+    // Only a host or file system without unnamed files falls back to a hidden name.
+    if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return errno;
+  }
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    temp.name = HiddenName(last);
+    temp.fd = FileDescriptor(
+        ::openat(directory, temp.name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (temp.fd) return 0;
+    temp.name.clear();
+    if (errno != EEXIST) return errno;
+  }
+  return EEXIST;
+}
+
+// A file that is replaced keeps its owner, group and permission bits; false when the host will
+// not let us give them to the new file (another user's file, a group we are not in).
+bool TakeOverOwnerAndMode(int fd, const struct stat& old_info) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return false;
+  if ((info.st_uid != old_info.st_uid || info.st_gid != old_info.st_gid) &&
+      ::fchown(fd, old_info.st_uid, old_info.st_gid) != 0)
+    return false;
+  return ::fchmod(fd, old_info.st_mode & 07777) == 0;
+}
+
+// Writes the new content over the old in the same file, which keeps every name, the owner, the
+// mode and whatever else the file carries. The room is taken first, so that a full disk or the
+// file size limit refuse the write before any old byte is overwritten.
+int WriteInPlace(int fd, const std::string& bytes, off_t old_size) {
+  const auto size = static_cast<off_t>(bytes.size());
+  struct rlimit limit;
+  if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(size) > limit.rlim_cur)
+    return EFBIG;
+  if (size > old_size && ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, size) != 0 &&
+      errno != EOPNOTSUPP && errno != ENOSYS)
+    return errno;
+  if (!WriteAll(fd, bytes)) return errno;
+  if (::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) return errno;
+  return 0;
+}
+
+// Gives an unnamed file a name, through /proc where it is mounted, else by the descriptor itself
+// (which the kernel allows only to the privileged).
+int LinkUnnamed(int fd, const char* proc_path, int directory, const char* name) {
+  if (::linkat(AT_FDCWD, proc_path, directory, name, AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno == ENOENT && ::linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0) return 0;
+  return errno;
+}
+
+// Runs `steps` to their end in a child process that holds every signal, and waits for it: a
+// SIGKILL of this process meanwhile kills only the waiting, and the child still finishes. The
+// child uses system calls only (no allocation), as a child of a threaded process must. Without a
+// child (fork refused) the steps run here. -1: the child's answer was lost (SIGCHLD ignored).
+int RunToTheEnd(const std::function<int()>& steps) {
+  sigset_t all, old;
+  ::sigfillset(&all);
+  ::pthread_sigmask(SIG_SETMASK, &all, &old);
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(steps());
+  ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  if (child < 0) return steps();
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) return -1;
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Gives the finished temporary file the target's name. A new name is linked at once, in one
+// step. An existing file is replaced by a rename from a hidden name; from the moment that name
+// exists until the rename, a kill would leave it behind, so those steps run to their end in a
+// child (above). On failure no hidden name is left.
+int Publish(int directory, const std::string& last, const Temporary& temp, bool replace) {
+  const std::string proc_path = "/proc/self/fd/" + std::to_string(temp.fd.get());
+  if (temp.name.empty() && !replace)
+    return LinkUnnamed(temp.fd.get(), proc_path.c_str(), directory, last.c_str());
+  std::vector<std::string> hidden_names;
+  if (temp.name.empty()) {
+    for (int i = 0; i < kHiddenNameAttempts; ++i) hidden_names.push_back(HiddenName(last));
+  }
+  const int answer = RunToTheEnd([&]() -> int {
+    const char* hidden = temp.name.empty() ? nullptr : temp.name.c_str();
+    for (size_t i = 0; hidden == nullptr && i < hidden_names.size(); ++i) {
+      const int error =
+          LinkUnnamed(temp.fd.get(), proc_path.c_str(), directory, hidden_names[i].c_str());
+      if (error == 0)
+        hidden = hidden_names[i].c_str();
+      else if (error != EEXIST)
+        return error;
+    }
+    if (hidden == nullptr) return EEXIST;
+    if (::renameat(directory, hidden, directory, last.c_str()) == 0) return 0;
+    const int error = errno;
+    ::unlinkat(directory, hidden, 0);
+    return error;
+  });
+  if (answer >= 0) return answer;
+  // The child's answer was lost: the name tells whether the new file got it.
+  struct stat now, ours;
+  if (::fstatat(directory, last.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 &&
+      ::fstat(temp.fd.get(), &ours) == 0 && now.st_dev == ours.st_dev && now.st_ino == ours.st_ino)
+    return 0;
+  return EIO;
+}
 }  // namespace
 
 std::string UpperCaseFileName(const std::string& path) {
@@ -140,12 +348,8 @@ OpenResult OpenForReading(const std::string& path) {
     result.error = Reason(errno);
     return result;
   }
-  if (S_ISDIR(info.st_mode)) {
-    result.error = Reason(EISDIR);
-    return result;
-  }
   if (!S_ISREG(info.st_mode)) {
-    result.error = "Not a regular file";
+    result.error = NotRegularReason(info.st_mode);
     return result;
   }
   // Open once by hand for the host's reason (the stream keeps no errno), then as a stream.
@@ -164,47 +368,60 @@ OpenResult OpenForReading(const std::string& path) {
   return result;
 }
 
-ReplaceResult ReplaceFileAtomically(const std::string& path, const std::string& bytes) {
+ReplaceResult ReplaceFileAtomically(const std::string& path, const std::string& bytes,
+                                    TemporaryFile temporary) {
   ReplaceResult result;
-  const std::string target = FollowLink(ResolveCaseVariant(path));
-  const SplitPath split = SplitLast(target);
-  if (split.last.empty()) {
-    result.error = Reason(EISDIR);
-    return result;
-  }
-
-  std::string temp;
-  const int fd = CreateTemporary(split.directory, split.last, temp);
-  if (fd < 0) {
-    result.error = Reason(errno);
-    return result;
-  }
-  auto fail = [&](int error_number, int open_fd) {
-    if (open_fd >= 0) ::close(open_fd);
-    ::unlink(temp.c_str());
-    result.error = Reason(error_number);
+  const auto failed = [&result](std::string reason) {
+    result.error = std::move(reason);
     return result;
   };
+  const Target target = FindTarget(ResolveCaseVariant(path));
+  if (!target.error.empty()) return failed(target.error);
+  const int directory = target.directory.get();
 
-  // A file that is replaced keeps its permission bits, and its owner where the host lets us
-  // (otherwise it belongs to whoever saved it).
-  struct stat old_info;
-  if (::stat(target.c_str(), &old_info) == 0 && S_ISREG(old_info.st_mode)) {
-    if (::fchown(fd, old_info.st_uid, old_info.st_gid) != 0) errno = 0;
-    ::fchmod(fd, old_info.st_mode & 07777);
+  // Opening the old file for writing asks the host just what a direct write would ask: a file
+  // the user may not write is refused with the host's reason (root, who may write a read-only
+  // file, is refused only where a direct write would refuse root too).
+  FileDescriptor old_file;
+  struct stat old_info {};
+  if (target.exists) {
+    old_file = FileDescriptor(
+        ::openat(directory, target.name.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (!old_file) return failed(Reason(errno));
+    if (::fstat(old_file.get(), &old_info) != 0) return failed(Reason(errno));
+    if (!S_ISREG(old_info.st_mode)) return failed(NotRegularReason(old_info.st_mode));
   }
-  if (!WriteAll(fd, bytes)) return fail(errno, fd);
-  if (::fsync(fd) != 0) return fail(errno, fd);
-  if (::close(fd) != 0) return fail(errno, -1);
-  if (::rename(temp.c_str(), target.c_str()) != 0) return fail(errno, -1);
 
-  // Make the rename itself durable; a directory that refuses this is no failure of the save.
-  const int directory_fd =
-      ::open(split.directory.empty() ? "." : split.directory.c_str(), O_RDONLY | O_DIRECTORY);
-  if (directory_fd >= 0) {
-    ::fsync(directory_fd);
-    ::close(directory_fd);
+  // A rename gives the name a new file. Where that would change what the file is (its other
+  // hard links would keep the old content, another user's file would become ours) the new
+  // content, complete in memory, is written into the file itself instead.
+  bool in_place = target.exists && old_info.st_nlink > 1;
+  Temporary temp;
+  if (!in_place) {
+    if (const int error = OpenTemporary(directory, target.name, temporary, temp))
+      return failed(Reason(error));
+    if (target.exists && !TakeOverOwnerAndMode(temp.fd.get(), old_info)) in_place = true;
   }
+  const auto drop_temporary = [&] {
+    if (!temp.name.empty()) ::unlinkat(directory, temp.name.c_str(), 0);
+  };
+  if (in_place) {
+    drop_temporary();
+    if (const int error = WriteInPlace(old_file.get(), bytes, old_info.st_size))
+      return failed(Reason(error));
+    result.ok = true;
+    return result;
+  }
+
+  if (!WriteAll(temp.fd.get(), bytes) || ::fsync(temp.fd.get()) != 0) {
+    const int error = errno;
+    drop_temporary();
+    return failed(Reason(error));
+  }
+  if (const int error = Publish(directory, target.name, temp, target.exists))
+    return failed(Reason(error));
+  // Make the new name itself durable; a directory that refuses this is no failure of the save.
+  ::fsync(directory);
   result.ok = true;
   return result;
 }

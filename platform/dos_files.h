@@ -29,10 +29,18 @@ struct ReplaceResult {
   bool ok = false;
   std::string error;  // the host's reason when !ok
 };
+// How the new content waits for its name. kNamed is what a file system without unnamed files
+// (O_TMPFILE) gets anyway: a hidden ".NAME.XXXXXX" beside the file.
+enum class TemporaryFile { kUnnamedWherePossible, kNamed };
+
 // Writes bytes to a temporary file in the same directory, flushes and renames it over the old
-// file (over a case variant, if that is what exists). A failure leaves the old file as it was
-// and no temporary file behind.
-ReplaceResult ReplaceFileAtomically(const std::string& path, const std::string& bytes);
+// file (over a case variant, if that is what exists). Only a regular file is replaced, a link
+// is followed only when it belongs to the user or to its directory's owner, and a file the user
+// may not write is refused. A file with several hard links, or one whose owner the new file
+// cannot take, is written in place instead. A failure leaves the old file as it was, and
+// neither a failure nor a kill leaves a temporary file behind.
+ReplaceResult ReplaceFileAtomically(const std::string& path, const std::string& bytes,
+                                    TemporaryFile temporary = TemporaryFile::kUnnamedWherePossible);
 
 // The current directory, as the host spells it (no trailing "/" except for the root).
 std::string CurrentDirectory();

@@ -1,11 +1,18 @@
 // The DOS file services on the host: upper-casing the file name only, finding case variants,
-// reading, and the atomic replace with its failures (made in ways that hold for root too).
+// reading, and the atomic replace with its failures (made in ways that hold for root too): what
+// it refuses to touch, as root and as nobody, what it keeps, and kills in the middle of saves.
 #include "platform/dos_files.h"
 
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,6 +21,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -145,7 +154,7 @@ TEST(DosFilesTest, OpenForReadingGivesTheBytesOrTheHostsReason) {
       {dir / "missing.c", std::strerror(ENOENT)},
       {dir / "smile.c/inner.c", std::strerror(ENOTDIR)},
       {dir / std::string(300, 'n'), std::strerror(ENAMETOOLONG)},
-      {dir / "pipe.c", "Not a regular file"},
+      {dir / "pipe.c", "Not a regular file (a named pipe)"},
   };
   for (const auto& f : failures) {
     const platform::OpenResult failed = platform::OpenForReading(f.path);
@@ -252,6 +261,265 @@ TEST(DosFilesTest, WriteFailingHalfwayKeepsTheOldFile) {
   EXPECT_EQ(result.error, std::strerror(EFBIG));
   EXPECT_EQ(ReadFile(dir / "OLD.C"), "old icon");
   EXPECT_EQ(dir.Names(), std::vector<std::string>{"OLD.C"});
+}
+
+// ---- What a replace may touch: only regular files, trusted links, files the user may write ----
+
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNogroup = 65534;
+constexpr uid_t kOtherUser = 4321, kThirdUser = 4322;
+
+struct stat Lstat(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) ADD_FAILURE() << path << ": " << std::strerror(errno);
+  return info;
+}
+
+// What the saver got: "ok", or the reason it was refused.
+std::string Outcome(const platform::ReplaceResult& result) {
+  return result.ok ? "ok" : result.error;
+}
+
+std::string Save(
+    const std::string& path, const std::string& bytes,
+    platform::TemporaryFile temporary = platform::TemporaryFile::kUnnamedWherePossible) {
+  return Outcome(platform::ReplaceFileAtomically(path, bytes, temporary));
+}
+
+// Runs `body` in a child process that has become `nobody` (as setpriv --reuid does) and gives
+// back what it returned. Needs root to change user; the caller skips otherwise.
+std::string AsNobody(const std::function<std::string()>& body) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) return "pipe failed";
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    std::string answer = "could not become nobody";
+    if (::setgroups(0, nullptr) == 0 && ::setresgid(kNogroup, kNogroup, kNogroup) == 0 &&
+        ::setresuid(kNobody, kNobody, kNobody) == 0)
+      answer = body();
+    if (::write(pipe_ends[1], answer.data(), answer.size()) < 0) ::_exit(2);
+    ::_exit(0);
+  }
+  ::close(pipe_ends[1]);
+  std::string answer;
+  char buffer[256];
+  ssize_t got;
+  while ((got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0) answer.append(buffer, got);
+  ::close(pipe_ends[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return answer;
+}
+
+#define REQUIRE_ROOT() \
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root: files of other users, mknod"
+
+TEST(SafeReplaceTest, OnlyARegularFileIsReplacedAndNothingElseChanges) {
+  REQUIRE_ROOT();
+  TempDir dir;
+  ASSERT_EQ(::mknod((dir / "DEVICE.C").c_str(), S_IFCHR | 0666, ::makedev(1, 3)), 0);
+  ASSERT_EQ(::mkfifo((dir / "FIFO.C").c_str(), 0666), 0);
+  const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", (dir / "SOCKET.C").c_str());
+  ASSERT_EQ(::bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(sock);
+  fs::create_directory(dir / "FOLDER.C");
+  for (const char* name : {"DEVICE.C", "FIFO.C", "SOCKET.C", "FOLDER.C"})
+    fs::create_symlink(dir / name, dir / (std::string("to-") + name));
+  const auto names_before = dir.Names();
+
+  const struct {
+    const char* name;
+    std::string reason;
+    mode_t type;
+  } cases[] = {
+      {"DEVICE.C", "Not a regular file (a device)", S_IFCHR},
+      {"FIFO.C", "Not a regular file (a named pipe)", S_IFIFO},
+      {"SOCKET.C", "Not a regular file (a socket)", S_IFSOCK},
+      {"FOLDER.C", std::strerror(EISDIR), S_IFDIR},
+  };
+  for (const auto& c : cases) {
+    for (const std::string& asked : {std::string(c.name), "to-" + std::string(c.name)}) {
+      SCOPED_TRACE(asked);
+      EXPECT_EQ(Save(dir / asked, "new"), c.reason);
+      EXPECT_EQ(Lstat(dir / c.name).st_mode & S_IFMT, c.type);
+      EXPECT_EQ(dir.Names(), names_before);
+    }
+  }
+  EXPECT_EQ(Lstat(dir / "DEVICE.C").st_rdev, ::makedev(1, 3));
+}
+
+// A link in a directory is trusted when it belongs to the saver or to the directory's owner;
+// anyone else may have planted it there to turn the save against another file.
+TEST(SafeReplaceTest, ALinkIsFollowedOnlyWhenItsOwnerIsTrusted) {
+  REQUIRE_ROOT();
+  const struct {
+    const char* name;
+    mode_t directory_mode;
+    uid_t link_owner;
+    bool followed;
+  } cases[] = {
+      {"the saver's own link", 0777, 0, true},
+      {"the directory owner's link", 0777, kOtherUser, true},
+      {"a third user's link", 0777, kThirdUser, false},
+      {"a third user's link in a sticky directory", 01777, kThirdUser, false},
+      {"the directory owner's link in a sticky directory", 01777, kOtherUser, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    fs::create_directory(dir / "shared");
+    ::chown((dir / "shared").c_str(), kOtherUser, kOtherUser);
+    ::chmod((dir / "shared").c_str(), c.directory_mode);
+    WriteFile(dir / "victim", "victim's own");
+    fs::create_symlink(dir / "victim", dir / "shared/KAV.CFG");
+    ASSERT_EQ(::lchown((dir / "shared/KAV.CFG").c_str(), c.link_owner, c.link_owner), 0);
+    EXPECT_EQ(Save(dir / "shared/kav.cfg", "1 2 3\r\n"),
+              c.followed ? "ok" : "Link owned by another user, not followed");
+    EXPECT_EQ(ReadFile(dir / "victim"), c.followed ? "1 2 3\r\n" : "victim's own");
+    EXPECT_TRUE(fs::is_symlink(dir / "shared/KAV.CFG"));
+    EXPECT_EQ(dir.Names("shared"), std::vector<std::string>{"KAV.CFG"});
+  }
+}
+
+TEST(SafeReplaceTest, LinksAreFollowedOneByOneRelativeToTheirOwnDirectory) {
+  TempDir dir;
+  fs::create_directories(dir / "a/b");
+  WriteFile(dir / "a/b/icon.c", "old");
+  fs::create_symlink("b/icon.c", dir / "a/hop.c");     // relative to a/
+  fs::create_symlink("a/hop.c", dir / "START.C");      // relative to the top
+  fs::create_symlink("b/missing.c", dir / "a/new.c");  // a link to a file not made yet
+  fs::create_symlink("loop.c", dir / "loop.c");
+  EXPECT_EQ(Save(dir / "start.c", "via two links"), "ok");
+  EXPECT_EQ(ReadFile(dir / "a/b/icon.c"), "via two links");
+  EXPECT_EQ(Save(dir / "a/new.c", "made"), "ok");
+  EXPECT_EQ(ReadFile(dir / "a/b/missing.c"), "made");
+  EXPECT_EQ(Save(dir / "loop.c", "x"), std::strerror(ELOOP));
+  EXPECT_EQ(dir.Names("a/b"), (std::vector<std::string>{"icon.c", "missing.c"}));
+  EXPECT_TRUE(fs::is_symlink(dir / "START.C"));
+}
+
+// Whether a file may be replaced is what a direct write to it would be told: root may write a
+// read-only file and so may save over it, nobody may not. Replacing keeps what the file is.
+TEST(SafeReplaceTest, ARefusedOrKeptFileAsRootAndAsNobody) {
+  REQUIRE_ROOT();
+  const struct {
+    const char* name;
+    bool as_nobody;
+    uid_t owner;
+    gid_t group;
+    mode_t mode;
+    std::string outcome;
+    bool same_file;  // written in place: same inode, owner and group kept
+  } cases[] = {
+      {"root, own read-only file", false, 0, 0, 0444, "ok", false},
+      {"root, another user's read-only file", false, kOtherUser, kOtherUser, 0444, "ok", false},
+      {"nobody, own read-only file", true, kNobody, kNogroup, 0444, "Permission denied", true},
+      {"nobody, root's file in a shared directory", true, 0, 0, 0644, "Permission denied", true},
+      {"nobody, root's file open to all", true, 0, 0, 0666, "ok", true},
+      {"nobody, root's group-writable file", true, 0, kNogroup, 0664, "ok", true},
+      {"nobody, own file of a group nobody is not in", true, kNobody, kOtherUser, 0644, "ok", true},
+      {"nobody, own file", true, kNobody, kNogroup, 0640, "ok", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ::chmod(dir.path().c_str(), 0777);
+    const std::string path = dir / "ICON.C";
+    WriteFile(path, "old icon");
+    ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);
+    ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+    const struct stat before = Lstat(path);
+    const auto save = [&] { return Save(dir / "icon.c", "new icon, longer than the old"); };
+    EXPECT_EQ(c.as_nobody ? AsNobody(save) : save(), c.outcome);
+
+    const struct stat after = Lstat(path);
+    EXPECT_EQ(ReadFile(path), c.outcome == "ok" ? "new icon, longer than the old" : "old icon");
+    EXPECT_EQ(after.st_uid, c.owner);
+    EXPECT_EQ(after.st_gid, c.group);
+    EXPECT_EQ(after.st_mode & 07777, c.mode);
+    if (c.same_file) {
+      EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+    EXPECT_EQ(dir.Names(), std::vector<std::string>{"ICON.C"});
+  }
+}
+
+TEST(SafeReplaceTest, AFileWithSeveralHardLinksIsWrittenInPlace) {
+  TempDir dir;
+  WriteFile(dir / "ICON.C", "old icon, the longer one");
+  fs::create_hard_link(dir / "ICON.C", dir / "other-name.c");
+  const ino_t inode = Lstat(dir / "ICON.C").st_ino;
+  for (const std::string bytes : {"shorter", "a new icon that is longer than both before"}) {
+    EXPECT_EQ(Save(dir / "icon.c", bytes), "ok");
+    EXPECT_EQ(ReadFile(dir / "other-name.c"), bytes);
+    EXPECT_EQ(Lstat(dir / "ICON.C").st_ino, inode);
+    EXPECT_EQ(Lstat(dir / "ICON.C").st_nlink, 2u);
+  }
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"ICON.C", "other-name.c"}));
+
+  // Too big for the file size limit: refused before any old byte is overwritten.
+  struct rlimit old_limit;
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old_limit), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old_limit;
+  small.rlim_cur = 16;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const std::string outcome = Save(dir / "ICON.C", std::string(4096, 'x'));
+  ::setrlimit(RLIMIT_FSIZE, &old_limit);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_EQ(outcome, std::strerror(EFBIG));
+  EXPECT_EQ(ReadFile(dir / "ICON.C"), "a new icon that is longer than both before");
+}
+
+// Where the file system has no unnamed files a hidden name stands in; it goes again as well.
+TEST(SafeReplaceTest, HiddenTemporaryNameWhereUnnamedFilesAreMissing) {
+  TempDir dir;
+  const auto named = platform::TemporaryFile::kNamed;
+  EXPECT_EQ(Save(dir / "NEW.C", "first", named), "ok");
+  ::chmod((dir / "NEW.C").c_str(), 0640);
+  EXPECT_EQ(Save(dir / "NEW.C", "second", named), "ok");
+  EXPECT_EQ(ReadFile(dir / "NEW.C"), "second");
+  EXPECT_EQ(Lstat(dir / "NEW.C").st_mode & 0777, 0640u);
+  EXPECT_EQ(Save(dir / "NEW.C/x", "x", named), std::strerror(ENOTDIR));
+  EXPECT_EQ(dir.Names(), std::vector<std::string>{"NEW.C"});
+}
+
+// SIGKILL at any moment of a save, many times over: the file is always whole (old or new
+// content) and nothing else is ever left in the directory. Each saver starts on an empty
+// directory, so the kills land in first saves (a new name) and in replaces alike.
+TEST(SafeReplaceTest, KillsDuringSavesLeaveNoTemporaryFile) {
+  TempDir dir;
+  // Orphans of a killed saver come to this process, so the check waits for them too.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::string short_text = "short icon\r\n", long_text(3000, 'L');
+  std::mt19937 random(12345);
+  int replaced_files = 0;
+  for (int kill = 0; kill < 400; ++kill) {
+    fs::remove(dir / "ICON.C");
+    const pid_t saver = ::fork();
+    if (saver == 0) {
+      for (unsigned i = 0;; ++i)
+        platform::ReplaceFileAtomically(dir / "ICON.C", i % 2 ? long_text : short_text);
+    }
+    ::usleep(random() % 3000);
+    ::kill(saver, SIGKILL);
+    int status;
+    while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    }
+    const auto names = dir.Names();
+    ASSERT_TRUE(names.empty() || names == std::vector<std::string>{"ICON.C"})
+        << "after kill " << kill << ": " << names.back();
+    if (names.empty()) continue;
+    const std::string content = ReadFile(dir / "ICON.C");
+    ASSERT_TRUE(content == short_text || content == long_text) << content.size() << " bytes";
+    replaced_files += content == long_text;
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+  EXPECT_GT(replaced_files, 0);  // the kills did land after replaces, not only before the first
 }
 
 }  // namespace

@@ -1,0 +1,249 @@
+// GLYPHIN against what others may have left in its way: a font file it may not write (as root
+// and as nobody, through setpriv), a font name that is a link planted by another user, kills in
+// the middle of loads, and file names whose control bytes would otherwise reach the terminal.
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "icon/icon_bitmap.h"
+#include "icon/icon_source_file.h"
+#include "loader/glyphin.h"
+#include "platform/character_generator.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A PSF2 font of 256 glyphs, 8 x 16, every glyph byte distinct from its neighbours.
+std::string SmallPsf2() {
+  std::string font = "\x72\xb5\x4a\x86";
+  for (uint32_t word : {0u, 32u, 0u, 256u, 16u, 16u, 8u}) {
+    for (int shift = 0; shift < 32; shift += 8) font += static_cast<char>(word >> shift & 0xff);
+  }
+  for (int i = 0; i < 256 * 16; ++i) font += static_cast<char>(i * 37 % 253 + 1);
+  return font;
+}
+
+std::string IconFile() {
+  std::fill(std::begin(icon::IconBitmap), std::end(icon::IconBitmap), 0);
+  for (int row = 0; row < 32; ++row) icon::IconBitmap[row] = static_cast<uint8_t>(row * 8 + 1);
+  return icon::IconSourceText("ROWS");
+}
+
+class GlyphinSafetyTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "glyphin-safety-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    // A shared directory, as /tmp is, so that other users can work and plant things in it.
+    ::chmod(dir_.c_str(), 01777);
+    WriteFile(dir_ / "ROWS.C", IconFile());
+    ::chmod((dir_ / "ROWS.C").c_str(), 0644);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  struct Outcome {
+    int exit_code = -1;
+    std::string out;
+  };
+
+  // Runs the built glyphin on ROWS.C in the directory, GLYPHIN_FONT set to `font`, its output
+  // read through a pipe; `as_nobody` runs it through setpriv as the user nobody.
+  Outcome Run(const std::string& font, bool as_nobody = false) const {
+    int pipe_ends[2];
+    if (::pipe(pipe_ends) != 0) return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(pipe_ends[1], 1);
+      ::close(pipe_ends[0]);
+      ::close(pipe_ends[1]);
+      ::setsid();
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      ::setenv("GLYPHIN_FONT", font.c_str(), 1);
+      if (as_nobody) {
+        ::execl("/usr/bin/setpriv", "setpriv", "--reuid=nobody", "--regid=nogroup",
+                "--clear-groups", GLYPHIN_PROGRAM, "ROWS.C", static_cast<char*>(nullptr));
+      } else {
+        ::execl(GLYPHIN_PROGRAM, GLYPHIN_PROGRAM, "ROWS.C", static_cast<char*>(nullptr));
+      }
+      ::_exit(127);
+    }
+    ::close(pipe_ends[1]);
+    Outcome outcome;
+    char buffer[512];
+    ssize_t got;
+    while ((got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0) outcome.out.append(buffer, got);
+    ::close(pipe_ends[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return outcome;
+  }
+
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir_))
+      names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path dir_;
+};
+
+#define REQUIRE_ROOT() \
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to act as other users"
+
+TEST_F(GlyphinSafetyTest, AReadOnlyFontIsRefusedAsADirectWriteWouldBe) {
+  REQUIRE_ROOT();
+  const std::string font = SmallPsf2();
+  const struct {
+    const char* name;
+    uid_t owner;
+    mode_t mode;
+    bool as_nobody;
+    int exit_code;
+    std::string out;
+  } cases[] = {
+      {"nobody, own read-only font", 65534, 0444, true, 4,
+       "\nCan't load the icon into the font font.psf: Permission denied.\a\n"},
+      {"nobody, root's font in a shared directory", 0, 0644, true, 4,
+       "\nCan't load the icon into the font font.psf: Permission denied.\a\n"},
+      {"root, own read-only font (root may write it)", 0, 0444, false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteFile(dir_ / "font.psf", font);
+    ASSERT_EQ(::chown((dir_ / "font.psf").c_str(), c.owner, c.owner), 0);
+    ASSERT_EQ(::chmod((dir_ / "font.psf").c_str(), c.mode), 0);
+    const Outcome outcome = Run("font.psf", c.as_nobody);
+    EXPECT_EQ(outcome.exit_code, c.exit_code);
+    EXPECT_EQ(outcome.out, c.out);
+    EXPECT_EQ(ReadFile(dir_ / "font.psf") == font, c.exit_code != 0);
+    struct stat info;
+    ASSERT_EQ(::stat((dir_ / "font.psf").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, c.mode);
+    EXPECT_EQ(info.st_uid, c.owner);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"ROWS.C", "font.psf"}));
+  }
+}
+
+TEST_F(GlyphinSafetyTest, AFontLinkPlantedByAnotherUserIsNotFollowed) {
+  REQUIRE_ROOT();
+  fs::create_directory(dir_ / "mine");
+  const std::string font = SmallPsf2();
+  WriteFile(dir_ / "mine/font.psf", font);
+  fs::create_symlink(dir_ / "mine/font.psf", dir_ / "planted.psf");
+  ASSERT_EQ(::lchown((dir_ / "planted.psf").c_str(), 4321, 4321), 0);
+  fs::create_symlink(dir_ / "mine/font.psf", dir_ / "own.psf");
+
+  const Outcome planted = Run("planted.psf");
+  EXPECT_EQ(planted.exit_code, 4);
+  EXPECT_EQ(planted.out,
+            "\nCan't load the icon into the font planted.psf: Link owned by another user, not "
+            "followed.\a\n");
+  EXPECT_TRUE(ReadFile(dir_ / "mine/font.psf") == font);
+
+  const Outcome own = Run("own.psf");
+  EXPECT_EQ(own.exit_code, 0) << own.out;
+  EXPECT_FALSE(ReadFile(dir_ / "mine/font.psf") == font);
+  EXPECT_TRUE(fs::is_symlink(dir_ / "own.psf"));
+}
+
+// SIGKILL at any moment of a load: the font is always whole and nothing is left beside it.
+TEST_F(GlyphinSafetyTest, KillsDuringLoadsLeaveNoTemporaryFile) {
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  const std::string before = SmallPsf2();
+  std::string after;
+  std::mt19937 random(4711);
+  for (int kill = 0; kill < 80; ++kill) {
+    WriteFile(dir_ / "font.psf", before);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setsid();
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      ::setenv("GLYPHIN_FONT", "font.psf", 1);
+      ::execl(GLYPHIN_PROGRAM, GLYPHIN_PROGRAM, "ROWS.C", static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    ::usleep(random() % 4000);
+    ::kill(child, SIGKILL);
+    int status;
+    while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+    }
+    ASSERT_EQ(Names(), (std::vector<std::string>{"ROWS.C", "font.psf"})) << "after kill " << kill;
+    const std::string font = ReadFile(dir_ / "font.psf");
+    if (font != before) {
+      if (after.empty()) after = font;
+      ASSERT_TRUE(font == after) << "a damaged font after kill " << kill;
+    }
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// Escape sequences in a name would act on the terminal that shows the message.
+TEST_F(GlyphinSafetyTest, ControlBytesOfNamesReachTheTerminalEscaped) {
+  WriteFile(dir_ / "EMPTY.C", "");
+  WriteFile(dir_ / "font.psf", "not a font");
+  std::ostringstream out;
+  const auto run = [&](const std::string& icon, std::optional<std::string> font = {}) {
+    out.str("");
+    const std::vector<std::string> arguments = {icon};
+    loader::RunGlyphin(
+        arguments, font, [] { return std::unique_ptr<platform::CharacterGenerator>(); }, out);
+    return out.str();
+  };
+  const std::string dir = dir_.string() + "/";
+  const struct {
+    std::string name, shown;
+  } names[] = {
+      {"\x1b]0;owned\x07x.c", "\\033]0;owned\\007x.c"},
+      {"tab\there\r\n.c", "tab\\011here\\015\\012.c"},
+      {"del\x7f.c", "del\\177.c"},
+      {"c1-\xc2\x9b"
+       "31m.c",
+       "c1-\\302\\23331m.c"},  // U+009B, CSI as UTF-8
+      {"lone-\x9b.c", "lone-\\233.c"},
+      {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.c",
+       "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80.c"},
+      {"latin1-\xe9.c", "latin1-\xe9.c"},
+      {"C:\\ICONS\\SMILE", "C:\\ICONS\\SMILE"},
+  };
+  for (const auto& n : names) {
+    SCOPED_TRACE(n.shown);
+    EXPECT_EQ(run(dir + n.name), "Can't open " + dir + n.shown + ".\a\n");
+    if (n.name.find('/') == std::string::npos && n.name.find('\\') == std::string::npos) {
+      WriteFile(dir_ / n.name, "");
+      EXPECT_EQ(run(dir + n.name), "\n" + dir + n.shown + " is not an icon file.\a\n");
+      fs::remove(dir_ / n.name);
+    }
+    EXPECT_EQ(run(dir + "ROWS.C", dir + n.name), "\nCan't load the icon into the font " + dir +
+                                                     n.shown + ": No such file or directory.\a\n");
+  }
+}
+
+}  // namespace
