@@ -48,9 +48,10 @@ std::string SmallPsf2() {
 }
 
 std::string IconFile() {
-  std::fill(std::begin(icon::IconBitmap), std::end(icon::IconBitmap), 0);
-  for (int row = 0; row < 32; ++row) icon::IconBitmap[row] = static_cast<uint8_t>(row * 8 + 1);
-  return icon::IconSourceText("ROWS");
+  icon::Icon picture{};
+  for (int row = 0; row < 32; ++row)
+    icon::LeftRow(picture, row) = static_cast<uint8_t>(row * 8 + 1);
+  return icon::IconSourceText(picture, "ROWS");
 }
 
 class GlyphinSafetyTest : public testing::Test {
