@@ -1,13 +1,14 @@
 // The About box: the editor's name and version with an "OK" button. Not modal; each choice of
 // the menu item opens one more.
 #include "editor/editor.h"
+#include "platform/palette.h"
 
 namespace editor {
 
 int AboutCommand(FrameHandle, AreaHandle) {
   toolkit::WindowHandle window = toolkit::MakeWindow(100, 100, 426, 183);
   toolkit::SetWindowResizeHandle(window, 0);
-  toolkit::SetWindowTextColour(window, 0);
+  toolkit::SetWindowTextColour(window, platform::colours::kBlack);
   toolkit::DisplayWindow(window);
   toolkit::WriteWindowText(window, 2, 1, " Ostrell Icon Editor   Version 1.04");
   toolkit::AddTextButton(toolkit::WindowFrame(window), 286, 53, 316, 73, 7, 5, "OK",

@@ -2,6 +2,8 @@
 // SetUpMainScreen gives the start values every variable is zero or empty, the icon clear.
 #include "editor/editor_state.h"
 
+#include "platform/palette.h"
+
 namespace editor {
 
 icon::Icon IconBitmap;
@@ -30,8 +32,8 @@ int ToolX, ToolY, ToolWidth, ToolHeight;
 int LogoX, LogoY, LogoWidth, LogoHeight;
 
 void SetStartValues() {
-  PaperColour = 15;
-  InkColour = 0;
+  PaperColour = platform::colours::kWhite;
+  InkColour = platform::colours::kBlack;
   ModifiedFlag = 0;
   RowCount = 32;
   // 99 matches no cell, so the first cell under the pointer is always shown.

@@ -14,6 +14,7 @@
 #include "platform/dos_files.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
+#include "platform/palette.h"
 
 namespace editor {
 namespace {
@@ -34,7 +35,7 @@ void ShowMessageBox(int x1, int y1, int x2, int y2, const char* text, const BoxB
   toolkit::WindowHandle window = toolkit::MakeWindow(x1, y1, x2, y2);
   toolkit::SetWindowMinSize(window, 100, 45);
   toolkit::SetWindowResizeHandle(window, 0);
-  toolkit::SetWindowTextColour(window, 0);
+  toolkit::SetWindowTextColour(window, platform::colours::kBlack);
   toolkit::DisplayWindow(window);
   toolkit::WriteWindowText(window, 2, 1, text);
   for (int i = 0; i < button_count; ++i) {

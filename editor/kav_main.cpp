@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "platform/machine.h"
+#include "platform/palette.h"
 
 namespace editor {
 
@@ -14,7 +15,7 @@ bool RunKavStep(KavStep step) {
       return ShowTitleScreen() == TitleEnd::KeyWaiting;
     case KavStep::WriteDesktopSettings: {
       toolkit::DesktopSettings settings;
-      settings.colour = 3;
+      settings.colour = platform::colours::kCyan;
       settings.pattern_on = 1;
       settings.pattern = {0x77, 0x88, 0x88, 0x88, 0x77, 0x88, 0x88, 0x88};
       toolkit::SetDesktopSettings(settings);

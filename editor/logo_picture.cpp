@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "editor/editor.h"
+#include "platform/palette.h"
 
 namespace editor {
 namespace {
@@ -14,7 +15,7 @@ inline constexpr int kLogoHeight = 47;
 inline constexpr int kLetterHeight = 8;
 inline constexpr int kLetterGap = 2;
 inline constexpr int kWordColumn = 8;  // pixel column 9, counting from 1
-inline constexpr int kLightGrey = 7, kDarkGrey = 8, kBlack = 0, kWhite = 15;
+using namespace platform::colours;
 
 struct Letter {
   char name;

@@ -4,6 +4,7 @@
 #include "editor/editor_state.h"
 #include "editor/layout_settings_file.h"
 #include "platform/dos_files.h"
+#include "platform/palette.h"
 
 namespace editor {
 namespace {
@@ -29,7 +30,7 @@ toolkit::WindowHandle MakePanelWindow(int x, int y, int width, int height,
   toolkit::SetWindowMinSize(window, width, height);
   toolkit::SetWindowResizeHandle(window, 0);
   toolkit::SetWindowDrawRoutine(window, draw_routine);
-  toolkit::SetWindowTextColour(window, 0);
+  toolkit::SetWindowTextColour(window, platform::colours::kBlack);
   toolkit::DisplayWindow(window);
   return window;
 }
@@ -44,10 +45,11 @@ void SetUpMainScreen() {
   StartUpDirectory = platform::CurrentDirectory();
   SetStartValues();
   toolkit::SetProportionalText(0);
-  toolkit::SetMenuColour(3);
-  toolkit::SetMenuTitleColour(15);
-  toolkit::SetMenuEntryColours(15, 15);
-  toolkit::SetMenuLineColour(15);
+  // White on cyan; active and inactive entries look alike.
+  toolkit::SetMenuColour(platform::colours::kCyan);
+  toolkit::SetMenuTitleColour(platform::colours::kWhite);
+  toolkit::SetMenuEntryColours(platform::colours::kWhite, platform::colours::kWhite);
+  toolkit::SetMenuLineColour(platform::colours::kWhite);
   SetDefaultLayout();
   ReadLayoutSettingsFile();
   toolkit::HidePointer();

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "editor/editor.h"
+#include "platform/palette.h"
 
 namespace editor {
 namespace {
@@ -14,7 +15,7 @@ inline constexpr int kPictureWidth = 27;
 inline constexpr int kPictureHeight = 14;
 inline constexpr int kInnerRows = 12;
 inline constexpr int kInnerColumns = 21;
-inline constexpr int kDarkGrey = 8, kBlack = 0, kWhite = 15;
+using namespace platform::colours;
 
 using InnerRows = std::array<std::string_view, kInnerRows>;
 
