@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iosfwd>
 #include <string>
 
 #include "toolkit/toolkit.h"
@@ -27,6 +28,9 @@ bool RunKavStep(KavStep step);
 // All six steps on the current machine and toolkit; returns only when the run ended before the
 // event loop, with the exit code.
 int KavMain();
+// "--help" or "--version" anywhere on the command line (those exact words; the first one
+// counts): writes its text to out and returns true, and kav ends with 0 before a window opens.
+bool AnswerHelpOrVersion(int argc, char** argv, std::ostream& out);
 
 // ---- title_screen.cpp, title_font.cpp ----------------------------------------------------------
 inline constexpr int kTitleLineCount = 25;

@@ -2,12 +2,33 @@
 // handler, the main screen and the event loop, one step at a time so the tests can stop
 // before the loop.
 #include <iostream>
+#include <string_view>
 
 #include "editor/editor.h"
 #include "platform/machine.h"
 #include "platform/palette.h"
 
 namespace editor {
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: kav [/NOMOUSE]\n"
+    "KAV, the Ostrell icon editor: draws 16x32 monochrome icons for text-mode programs\n"
+    "and saves them as C source files (NAME.C) that glyphin loads into a console font.\n"
+    "\n"
+    "  /NOMOUSE   no mouse: the arrow keys move the pointer, Space or Enter is the left button\n"
+    "  --help     show this help and end\n"
+    "  --version  show the version and end\n"
+    "\n"
+    "KAV_VIDEO=ega gives an EGA screen (640x350) instead of VGA (640x480).\n"
+    "The panel places are kept in KAV.CFG in the current directory. See kav(1).\n";
+
+constexpr std::string_view kVersion =
+    "kav 1.04\n"
+    "Copyright (C) the KAV developers.\n"
+    "Free software under the MIT licence: use, copy, change and pass it on; no warranty.\n";
+
+}  // namespace
 
 bool RunKavStep(KavStep step) {
   switch (step) {
@@ -51,6 +72,17 @@ int KavMain() {
     }
   }
   return 0;
+}
+
+bool AnswerHelpOrVersion(int argc, char** argv, std::ostream& out) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view argument = argv[i] ? argv[i] : "";
+    if (argument == "--help" || argument == "--version") {
+      out << (argument == "--help" ? kHelp : kVersion) << std::flush;
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace editor

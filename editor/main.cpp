@@ -7,6 +7,7 @@
 #include "toolkit/session.h"
 
 int main(int argc, char** argv) {
+  if (editor::AnswerHelpOrVersion(argc, argv, std::cout)) return 0;
   std::unique_ptr<platform::Machine> machine =
       platform::OpenWindowMachine(platform::VideoAdapter::KindFromEnvironment(), "KAV");
   if (!machine) return 1;

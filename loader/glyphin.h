@@ -14,6 +14,7 @@ namespace loader {
 
 enum class ExitCode {
   kLoaded = 0,
+  kAnswered = 0,  // --help or --version: its text was written, nothing else done
   kWrongArguments = 1,
   kCannotOpen = 2,
   kNotIconFile = 3,
@@ -23,7 +24,8 @@ enum class ExitCode {
 // Makes the console's character generator; only called when no font file is named.
 using ConsoleFactory = std::function<std::unique_ptr<platform::CharacterGenerator>()>;
 
-// arguments: the command line without the program name. font_file: GLYPHIN_FONT, when set and
+// arguments: the command line without the program name; "--help" or "--version" as the one
+// argument writes its text instead of loading. font_file: GLYPHIN_FONT, when set and
 // not empty. Messages go to out.
 ExitCode RunGlyphin(std::span<const std::string> arguments,
                     const std::optional<std::string>& font_file, const ConsoleFactory& console,

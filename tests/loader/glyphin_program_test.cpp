@@ -295,6 +295,39 @@ INSTANTIATE_TEST_SUITE_P(
                     FontCase{"Psf2Exactly228Glyphs", Psf2(8, 14, 228, "")}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Only the exact words, as the one argument, answer; anything near them is a file name as
+// before, and with another argument beside them the count rule gives the syntax text.
+TEST_F(GlyphinProgramTest, HelpAndVersionAnswerOnlyAsTheirExactWordsAlone) {
+  const PsfFile font = Psf1(16, false, "");
+  WriteFile(dir_ / "font.psf", font.bytes);
+  WriteFile(dir_ / "ROWS.C", WriterIconFile(IconRows()));
+  struct Case {
+    std::vector<std::string> arguments;
+    int exit_code;
+    std::string out_start;  // the output starts with this; the answers end with a line end
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, 0, "Usage: glyphin ICONFILE\n"},
+      {{"--version"}, 0, "glyphin 1.04\n"},
+      {{"--help", "ROWS.C"}, 1, kSyntax},
+      {{"ROWS.C", "--version"}, 1, kSyntax},
+      {{"-h"}, 2, "Can't open -h.\a\n"},
+      {{"--HELP"}, 2, "Can't open --HELP.\a\n"},
+      {{"--version=1"}, 2, "Can't open --version=1.\a\n"},
+  };
+  for (const Case& c : cases) {
+    const Outcome outcome = RunGlyphin(dir_, c.arguments, (dir_ / "font.psf").string());
+    EXPECT_EQ(outcome.exit_code, c.exit_code) << c.arguments[0];
+    EXPECT_EQ(outcome.out.substr(0, c.out_start.size()), c.out_start) << c.arguments[0];
+    EXPECT_EQ(outcome.out.back(), '\n') << c.arguments[0];
+  }
+  EXPECT_TRUE(ReadFile(dir_ / "font.psf") == font.bytes) << "an answer changed the font";
+  // A file of that name is still reached by another spelling of its path.
+  WriteFile(dir_ / "--help", WriterIconFile(IconRows()));
+  EXPECT_EQ(RunGlyphin(dir_, {"./--help"}, (dir_ / "font.psf").string()).exit_code, 0);
+  EXPECT_FALSE(ReadFile(dir_ / "font.psf") == font.bytes) << "./--help was not loaded";
+}
+
 TEST_F(GlyphinProgramTest, NameInAnotherLetterCaseFindsTheFileAsOnDos) {
   const std::vector<uint8_t> rows = IconRows();
   WriteFile(dir_ / "ROWS.C", WriterIconFile(rows));
