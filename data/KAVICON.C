@@ -2,9 +2,9 @@
    Icon file KAVICON.C for TCXL version 6.0 and above
     Created by KAV - Ostrell Icon Editor, version 1.04
     KAV draws 16x32 monochrome icons for text-mode TCXL programs.
-    Copyright (C) the KAV developers. All rights reserved.
+    KAV is (C) the KAV authors, MIT licence. The icon below is yours.
     TCXL is a user-interface library for C programs in text mode.
-    TCXL is copyright its authors. All rights reserved.
+    TCXL is its authors' own; KAV and this file claim no rights to it.
    ===================================================== */
 #include <TCXLico.h>
 

@@ -25,7 +25,7 @@ constexpr std::string_view kHelp =
 
 constexpr std::string_view kVersion =
     "kav 1.04\n"
-    "Copyright (C) the KAV developers.\n"
+    "Copyright (C) the KAV authors.\n"
     "Free software under the MIT licence: use, copy, change and pass it on; no warranty.\n";
 
 }  // namespace
