@@ -50,13 +50,13 @@ WriteResult WriteIconSourceFile(const Icon& icon, const std::string& given_path,
                                 const FileSaver& save);
 
 // The editor reads lines into a buffer of 254: pieces of at most 253 characters.
-inline constexpr size_t kEditorLineBuffer = 254;
+inline constexpr size_t kEditorLineBufferChars = 254;
 
 // Reads at most 12 line pieces of at most line_buffer - 1 characters, looking for "IcnT"
 // (case-sensitive); when found the reader stands just after the piece that held it, which for
 // a line that fits the buffer is the start of the following line. The loader passes its own,
 // smaller buffer.
-bool FindIconDeclaration(platform::TextReader& in, size_t line_buffer = kEditorLineBuffer);
+bool FindIconDeclaration(platform::TextReader& in, size_t line_buffer = kEditorLineBufferChars);
 // The eight formatted reads of the 64 values into the icon, 16-bit little-endian stores. Rows
 // that get no number keep what they held.
 void ReadIconValues(platform::TextReader& in, Icon& icon);

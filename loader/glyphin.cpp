@@ -118,22 +118,22 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
                     std::ostream& out) {
   if (arguments.size() != 1) {
     out << kSyntax;
-    return ExitCode::kWrongArguments;
+    return ExitCode::WrongArguments;
   }
   if (arguments[0] == "--help" || arguments[0] == "--version") {
     out << (arguments[0] == "--help" ? kHelp : kVersion);
-    return ExitCode::kAnswered;
+    return ExitCode::Answered;
   }
   const std::string& path = arguments[0];
   platform::OpenResult opened = platform::OpenForReading(path);
   if (!opened.stream) {
     out << "Can't open " << ForTerminal(path) << ".\a\n";
-    return ExitCode::kCannotOpen;
+    return ExitCode::CannotOpen;
   }
   platform::TextReader reader(*opened.stream);
   if (!FindIconLine(reader)) {
     out << "\n" << ForTerminal(path) << " is not an icon file.\a\n";
-    return ExitCode::kNotIconFile;
+    return ExitCode::NotIconFile;
   }
 
   std::unique_ptr<platform::CharacterGenerator> generator;
@@ -151,7 +151,7 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
       CannotLoad(out, target, reason);
     else
       NoConsole(out, reason);
-    return ExitCode::kNoCharacterGenerator;
+    return ExitCode::NoCharacterGenerator;
   };
   platform::Font font;
   if (platform::FontResult read = generator->ReadFont(font); !read.ok) return refused(read.reason);
@@ -160,19 +160,19 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
     CannotLoad(
         out, target,
         "its characters are " + std::to_string(h) + " scan lines high; GLYPHIN needs 8 to 32");
-    return ExitCode::kNoCharacterGenerator;
+    return ExitCode::NoCharacterGenerator;
   }
   if (font.width_px < kGlyphWidth) {
     CannotLoad(out, target,
                "its characters are " + std::to_string(font.width_px) +
                    " pixels wide; GLYPHIN needs at least 8");
-    return ExitCode::kNoCharacterGenerator;
+    return ExitCode::NoCharacterGenerator;
   }
   if (font.glyph_count < kGlyphsNeeded) {
     CannotLoad(
         out, target,
         "it has only " + std::to_string(font.glyph_count) + " glyphs; GLYPHIN needs at least 228");
-    return ExitCode::kNoCharacterGenerator;
+    return ExitCode::NoCharacterGenerator;
   }
 
   GlyphBuffer glyphs{};
@@ -183,7 +183,7 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
                           std::span(glyphs).first(static_cast<size_t>(kGlyphCount * h)));
   if (platform::FontResult written = generator->WriteFont(font); !written.ok)
     return refused(written.reason);
-  return ExitCode::kLoaded;
+  return ExitCode::Loaded;
 }
 
 }  // namespace loader

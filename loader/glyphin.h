@@ -13,12 +13,12 @@
 namespace loader {
 
 enum class ExitCode {
-  kLoaded = 0,
-  kAnswered = 0,  // --help or --version: its text was written, nothing else done
-  kWrongArguments = 1,
-  kCannotOpen = 2,
-  kNotIconFile = 3,
-  kNoCharacterGenerator = 4,  // no usable console or font file: nothing was loaded
+  Loaded = 0,
+  Answered = 0,  // --help or --version: its text was written, nothing else done
+  WrongArguments = 1,
+  CannotOpen = 2,
+  NotIconFile = 3,
+  NoCharacterGenerator = 4,  // no usable console or font file: nothing was loaded
 };
 
 // Makes the console's character generator; only called when no font file is named.

@@ -16,7 +16,7 @@ inline constexpr int kFirstGlyph = 220;
 inline constexpr int kGlyphCount = 8;
 inline constexpr int kGlyphWidth = 8;  // a half of the icon; a narrower font would cut it
 inline constexpr size_t kGlyphBufferBytes = 256;
-inline constexpr size_t kLinePieceBuffer = 80;  // a read takes at most 79 characters
+inline constexpr size_t kLoaderLineBufferChars = 80;  // a read takes at most 79 characters
 inline constexpr int kSmallestHeight = 8;  // below it the left half would start before glyph 220
 inline constexpr int kLargestHeight = 32;  // above it the glyphs would not fit the buffer
 
@@ -25,7 +25,7 @@ using GlyphBuffer = std::array<uint8_t, kGlyphBufferBytes>;
 // The editor's search with the loader's line buffer: at most twelve pieces of at most 79
 // characters looking for "IcnT"; when found the reader stands just after the piece that held it.
 inline bool FindIconLine(platform::TextReader& in) {
-  return icon::FindIconDeclaration(in, kLinePieceBuffer);
+  return icon::FindIconDeclaration(in, kLoaderLineBufferChars);
 }
 
 // Where row 0 of each half lands in the glyph buffer for character height h (8 to 32): the 32

@@ -89,7 +89,7 @@ class GlyphinRunTest : public testing::Test {
 TEST_F(GlyphinRunTest, WideConsoleFontGetsTheIconInItsLeftmost8Pixels) {
   console_.font = ConsoleFont(12, 16, 512);
   const platform::Font before = console_.font;
-  EXPECT_EQ(Run({icon_}), ExitCode::kLoaded);
+  EXPECT_EQ(Run({icon_}), ExitCode::Loaded);
   EXPECT_EQ(out_.str(), "");
   ASSERT_EQ(console_.written.size(), 1u);
   const platform::Font& after = console_.written[0];
@@ -113,7 +113,7 @@ TEST_F(GlyphinRunTest, WideConsoleFontGetsTheIconInItsLeftmost8Pixels) {
 
 TEST_F(GlyphinRunTest, ConsoleThatCannotGiveItsFontLoadsNothing) {
   console_.read_answer = {false, "the terminal is not a Linux console"};
-  EXPECT_EQ(Run({icon_}), ExitCode::kNoCharacterGenerator);
+  EXPECT_EQ(Run({icon_}), ExitCode::NoCharacterGenerator);
   EXPECT_EQ(out_.str(),
             "\nCan't load the icon: the terminal is not a Linux console.\n"
             "GLYPHIN needs a Linux console, or a PSF font file named in GLYPHIN_FONT.\a\n");
@@ -123,7 +123,7 @@ TEST_F(GlyphinRunTest, ConsoleThatCannotGiveItsFontLoadsNothing) {
 TEST_F(GlyphinRunTest, ConsoleThatRefusesTheNewFontEndsWithCode4) {
   console_.font = ConsoleFont(8, 16, 256);
   console_.write_answer = {false, "the console refused to load the font (Operation not permitted)"};
-  EXPECT_EQ(Run({icon_}), ExitCode::kNoCharacterGenerator);
+  EXPECT_EQ(Run({icon_}), ExitCode::NoCharacterGenerator);
   EXPECT_EQ(out_.str(),
             "\nCan't load the icon: the console refused to load the font (Operation not "
             "permitted).\nGLYPHIN needs a Linux console, or a PSF font file named in "
@@ -142,7 +142,7 @@ TEST_F(GlyphinRunTest, HeightOutside8To32NarrowOrTooFewGlyphsLoadsNothing) {
         Case{8, 16, 227, "it has only 227 glyphs; GLYPHIN needs at least 228"}}) {
     console_ = {};
     console_.font = ConsoleFont(c.width, c.height, c.count);
-    EXPECT_EQ(Run({icon_}), ExitCode::kNoCharacterGenerator);
+    EXPECT_EQ(Run({icon_}), ExitCode::NoCharacterGenerator);
     EXPECT_EQ(out_.str(),
               std::string("\nCan't load the icon into the console font: ") + c.message + ".\a\n");
     EXPECT_TRUE(console_.written.empty());
@@ -151,15 +151,15 @@ TEST_F(GlyphinRunTest, HeightOutside8To32NarrowOrTooFewGlyphsLoadsNothing) {
 
 TEST_F(GlyphinRunTest, IconFileIsSettledBeforeTheConsoleIsAsked) {
   std::ofstream(dir_ / "EMPTY.C");
-  EXPECT_EQ(Run({}), ExitCode::kWrongArguments);
-  EXPECT_EQ(Run({(dir_ / "NONE.C").string()}), ExitCode::kCannotOpen);
-  EXPECT_EQ(Run({(dir_ / "EMPTY.C").string()}), ExitCode::kNotIconFile);
+  EXPECT_EQ(Run({}), ExitCode::WrongArguments);
+  EXPECT_EQ(Run({(dir_ / "NONE.C").string()}), ExitCode::CannotOpen);
+  EXPECT_EQ(Run({(dir_ / "EMPTY.C").string()}), ExitCode::NotIconFile);
   EXPECT_EQ(factory_calls_, 0);
 }
 
 TEST_F(GlyphinRunTest, FontFileIsUsedInsteadOfTheConsole) {
   console_.font = ConsoleFont(8, 16, 256);
-  EXPECT_EQ(Run({icon_}, (dir_ / "NONE.PSF").string()), ExitCode::kNoCharacterGenerator);
+  EXPECT_EQ(Run({icon_}, (dir_ / "NONE.PSF").string()), ExitCode::NoCharacterGenerator);
   EXPECT_EQ(factory_calls_, 0);
   EXPECT_EQ(out_.str(), "\nCan't load the icon into the font " + (dir_ / "NONE.PSF").string() +
                             ": No such file or directory.\a\n");

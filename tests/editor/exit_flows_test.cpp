@@ -1,0 +1,85 @@
+// The File menu's Exit flows: with and without unsaved work, the prompt's OK and CANCEL, a
+// cancelled dialog.
+#include "tests/editor/file_flow.h"
+
+namespace kav_test {
+namespace {
+
+using T = KavFileFlowTest;
+const Flow kExitFlows[] = {
+    {.name = "ExitWithNothingToSaveEnds",
+     .act = [](T& t) { t.ChooseFile('x'); },
+     .modified = 0,
+     .ended = true},
+    {.name = "ExitAfterASaveEndsWithoutAsking",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("DOT");
+           t.ChooseFile('x');
+         },
+     .current = "DOT.C",
+     .ended = true,
+     .files = {{"DOT.C", {{3, 3}}}},
+     .icon = {{3, 3}}},
+    {.name = "ExitPromptCancelEndsWithoutSaving",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           EXPECT_EQ(editor::ModifiedFlag, 0) << "the prompt clears the flag";
+           t.PromptCancel();
+         },
+     .modified = 0,
+     .ended = true,
+     .absent = {"DOT.C"},
+     .icon = {{3, 3}}},
+    {.name = "ExitPromptOkSavesToTheCurrentFile",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("DOT");
+           t.ClickCell(5, 5);
+           t.ChooseFile('x');
+           t.PromptOk();
+         },
+     .modified = 0,
+     .current = "DOT.C",
+     .ended = true,
+     .files = {{"DOT.C", {{3, 3}, {5, 5}}}},
+     .icon = {{3, 3}, {5, 5}}},
+    {.name = "ExitPromptOkWithoutAFileAsksForOne",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           t.PromptOk();
+           ASSERT_EQ(t.DialogTitle(), "Save as");
+           t.ConfirmDialog("last");
+         },
+     .modified = 0,
+     .current = "LAST.C",
+     .ended = true,
+     .files = {{"LAST.C", {{3, 3}}}},
+     .icon = {{3, 3}}},
+    {.name = "ExitDialogCancelledGoesOnAndTheNextExitEnds",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           t.PromptOk();
+           t.CancelDialog();
+           EXPECT_FALSE(t.s().ended());
+           EXPECT_EQ(t.DialogTitle(), "");
+           t.ChooseFile('x');
+         },
+     .modified = 0,
+     .ended = true,
+     .absent = {"DOT.C"},
+     .icon = {{3, 3}}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Exit, KavFileFlowTest, ::testing::ValuesIn(kExitFlows), FlowName);
+
+}  // namespace
+}  // namespace kav_test

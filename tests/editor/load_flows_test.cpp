@@ -1,0 +1,162 @@
+// The File menu's Load flows: the prompt before it, the file it opens, a file without an icon.
+#include "tests/editor/file_flow.h"
+
+namespace kav_test {
+namespace {
+
+using T = KavFileFlowTest;
+const Flow kLoadFlows[] = {
+    {.name = "ToolOnAClearIconMakesLoadAsk",
+     .act =
+         [](T& t) {
+           t.ClickTool(7);  // Clear, on an icon that is clear already
+           t.ChooseFile('l');
+         },
+     .box = "Save current work?"},
+    {.name = "LoadWithNothingToSave",
+     .act =
+         [](T& t) {
+           t.ChooseFile('l');
+           ASSERT_EQ(t.DialogTitle(), "Load Icon");
+           t.ConfirmDialog("SMILE");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .smile_in_memory = true},
+    {.name = "LoadOfAnotherExtensionOpensTheCFile",
+     .act =
+         [](T& t) {
+           t.ChooseFile('l');
+           t.ConfirmDialog("smile.txt");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .smile_in_memory = true},
+    {.name = "LoadPromptOkWithoutAFileSavesFirst",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.PromptOk();
+           ASSERT_EQ(t.DialogTitle(), "Save as");
+           t.ConfirmDialog("first");
+           ASSERT_EQ(t.DialogTitle(), "Load Icon");
+           EXPECT_TRUE(t.NameShown("FIRST"));
+           t.ConfirmDialog("SMILE");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .files = {{"FIRST.C", {{3, 3}}}},
+     .smile_in_memory = true},
+    {.name = "LoadPromptOkThenCancelledSaveAsDropsTheLoad",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.PromptOk();
+           t.CancelDialog();
+         },
+     .modified = 0,
+     .icon = {{3, 3}}},
+    {.name = "LoadPromptOkSavesToTheCurrentFileThenLoads",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.ClickCell(6, 6);
+           t.ChooseFile('l');
+           t.PromptOk();
+           ASSERT_EQ(t.DialogTitle(), "Load Icon");
+           t.ConfirmDialog("SMILE");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .files = {{"MINE.C", {{3, 3}, {6, 6}}}},
+     .smile_in_memory = true},
+    {.name = "LoadPromptCancelLosesTheWork",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.PromptCancel();
+           ASSERT_EQ(t.DialogTitle(), "Load Icon");
+           t.ConfirmDialog("SMILE");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .files = {{"SMILE.C", {}, true}},
+     .smile_in_memory = true},
+    {.name = "LoadOfALowerCaseFile",
+     .act =
+         [](T& t) {
+           fs::rename(t.dir_ / "SMILE.C", t.dir_ / "smile.c");
+           t.ChooseFile('l');
+           t.ConfirmDialog("smile.c");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .files = {{"smile.c", {}, true}},
+     .absent = {"SMILE.C"},
+     .smile_in_memory = true},
+    {.name = "LoadKeepsTheFlagOfAnEditMadeWhileThePromptStood",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.ClickCell(9, 20);  // below the prompt
+           t.PromptCancel();
+           t.ConfirmDialog("SMILE");
+         },
+     .modified = 1,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .smile_in_memory = true},
+    {.name = "CancelledLoadChangesNothing",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.ChooseFile('l');
+           t.CancelDialog();
+         },
+     .modified = 0,
+     .current = "MINE.C",
+     .panel_name = "MINE",
+     .files = {{"MINE.C", {{3, 3}}}},
+     .icon = {{3, 3}}},
+    {.name = "LoadOfAFileWithoutAnIcon",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.ChooseFile('l');
+           t.ConfirmDialog("NOTICON");
+           int x = 0, y = 0;
+           toolkit::GetPointerPosition(x, y);
+           EXPECT_EQ(x, 285);
+           EXPECT_EQ(y, 135);
+         },
+     .modified = 0,
+     .current = "MINE.C",
+     .box = "This is not an icon file",
+     .files = {{"MINE.C", {{3, 3}}}}},
+    {.name = "NotAnIconBoxClosesWithItsOk",
+     .act =
+         [](T& t) {
+           t.ChooseFile('l');
+           t.ConfirmDialog("NOTICON");
+           t.s().Click(285, 135);
+         },
+     .modified = 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Load, KavFileFlowTest, ::testing::ValuesIn(kLoadFlows), FlowName);
+
+}  // namespace
+}  // namespace kav_test
