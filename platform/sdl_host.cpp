@@ -4,9 +4,12 @@
 // How a frame gets to the window: Present takes the adapter's changed rectangle, draws just that
 // part into `frame_` (the unscaled screen as 0xRRGGBB), scales it by a whole number into the
 // window's own surface (letterboxed, nearest neighbour) and updates only that part of the window.
-// Nothing is drawn when nothing changed. The window surface needs no GPU: under Xvfb or a remote
-// display it costs a fraction of what the OpenGL renderer on a software rasteriser does, and on a
-// real desktop a 640x480 screen is cheap either way.
+// Nothing is drawn when nothing changed. After the window is shown, resized by a mode change or
+// put in or out of full screen, the X server is going to expose it: the whole window is then drawn
+// once, when that exposure has come (or after kExposeWait_ms if none comes), not once per event.
+// The window surface needs no GPU: under Xvfb or a remote display it costs a fraction of what the
+// OpenGL renderer on a software rasteriser does, and on a real desktop a 640x480 screen is cheap
+// either way.
 //
 // Waiting: WaitForInput blocks in SDL_WaitEventTimeout. SIGINT and SIGTERM are caught by our own
 // handlers (a program started from a script may inherit SIGINT ignored, and SDL only hooks
@@ -31,11 +34,14 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_trace.h"
 #include "platform/machine.h"
 
 namespace platform {
 
 namespace {
+
+constexpr int kExposeWait_ms = 100;
 
 std::atomic<bool> signal_pending{false};
 // Wake events the signal watcher has pushed. SDL delivers each to the waiting window as an X
@@ -64,6 +70,33 @@ std::string NoDisplayReason(const std::string& sdl_reason) {
   return sdl_reason;
 }
 
+// Whether the user's environment names an input method (XMODIFIERS="@im=ibus", ...), which
+// typed text then has to go through.
+bool InputMethodWanted() {
+  const char* modifiers = std::getenv("XMODIFIERS");
+  if (modifiers == nullptr || *modifiers == '\0') return false;
+  const std::string value = modifiers;
+  return value.find("@im=") != std::string::npos && value.find("@im=none") == std::string::npos;
+}
+
+// SDL_Init on X11 opens an input method in the user's locale: Xlib then reads that locale's
+// compose table, the larger part of the start-up. kav reads keys and plain text (the emulated
+// keyboard has no composition), so unless an input method is wanted the locale is C while the
+// video subsystem starts, and put back at once.
+bool InitVideoWithoutInputMethod() {
+  if (InputMethodWanted()) return SDL_Init(SDL_INIT_VIDEO) == 0;
+  const char* old = std::getenv("LC_ALL");
+  const std::string saved = old != nullptr ? old : "";
+  setenv("LC_ALL", "C", 1);
+  const bool started = SDL_Init(SDL_INIT_VIDEO) == 0;
+  if (old != nullptr) {
+    setenv("LC_ALL", saved.c_str(), 1);
+  } else {
+    unsetenv("LC_ALL");
+  }
+  return started;
+}
+
 class SdlHost : public Host {
  public:
   ~SdlHost() override { Quit(); }
@@ -83,13 +116,17 @@ class SdlHost : public Host {
     int scale = 1, left = 0, top = 0;
   };
   int PreferredScale(int width, int height) const;
-  void FitWindowToScreen(int width, int height, int scale);
+  // True when the window's size changes.
+  bool FitWindowToScreen(int width, int height, int scale);
   Placement Place() const;
   void Translate(const SDL_Event& event);
   void TranslateKey(const SDL_KeyboardEvent& key);
   void Push(const InputEvent& event) { queue_.push_back(event); }
   void PushPointer(InputKind kind, int window_x, int window_y, int button);
   void Redraw(const Rect& screen_rect, bool whole_window);
+  void FillLetterbox(SDL_Surface* surface, const Placement& p) const;
+  // The full redraw that window events asked for, once they are all taken.
+  void RedrawIfPending();
   void StartSignalWatch();
   void StopSignalWatch();
 
@@ -102,6 +139,8 @@ class SdlHost : public Host {
   std::vector<uint32_t> row_;    // one scaled row, for surfaces of another pixel format
   int screen_w_ = 0, screen_h_ = 0;
   bool need_full_redraw_ = true;
+  // The window was shown or resized and its exposure has not come yet: drawing now would be lost.
+  bool awaiting_expose_ = true;
   bool close_seen_ = false;
 };
 
@@ -122,7 +161,8 @@ bool SdlHost::Open(const std::string& title, int width, int height, std::string&
   if (std::getenv("SDL_VIDEODRIVER") == nullptr && (wayland == nullptr || *wayland == '\0')) {
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,KMSDRM");
   }
-  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+  const bool started = InitVideoWithoutInputMethod();
+  if (!started) {
     error = NoDisplayReason(SDL_GetError());
     return false;
   }
@@ -166,15 +206,29 @@ int SdlHost::PreferredScale(int width, int height) const {
 }
 
 // After a mode change the window takes the new screen size at the scale it shows now, unless
-// the user made it full screen.
-void SdlHost::FitWindowToScreen(int width, int height, int scale) {
+// the user made it full screen. It keeps its middle where it was and stays on the desktop.
+bool SdlHost::FitWindowToScreen(int width, int height, int scale) {
   SDL_SetWindowMinimumSize(window_, width, height);
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return;
+  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return false;
+  int old_w = 0, old_h = 0, x = 0, y = 0;
+  SDL_GetWindowSize(window_, &old_w, &old_h);
+  SDL_GetWindowPosition(window_, &x, &y);
   SDL_Rect usable;
-  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+  const bool know_desktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  if (know_desktop) {
     while (scale > 1 && (scale * width > usable.w || scale * height > usable.h)) --scale;
   }
-  SDL_SetWindowSize(window_, width * scale, height * scale);
+  const int new_w = width * scale, new_h = height * scale;
+  if (new_w == old_w && new_h == old_h) return false;
+  x += (old_w - new_w) / 2;
+  y += (old_h - new_h) / 2;
+  if (know_desktop) {
+    x = std::clamp(x, usable.x, std::max(usable.x, usable.x + usable.w - new_w));
+    y = std::clamp(y, usable.y, std::max(usable.y, usable.y + usable.h - new_h));
+  }
+  SDL_SetWindowSize(window_, new_w, new_h);
+  SDL_SetWindowPosition(window_, x, y);
+  return true;
 }
 
 SdlHost::Placement SdlHost::Place() const {
@@ -196,14 +250,37 @@ void SdlHost::Present(VideoAdapter& adapter) {
     screen_w_ = w;
     screen_h_ = h;
     frame_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    FitWindowToScreen(w, h, scale);
+    if (FitWindowToScreen(w, h, scale)) awaiting_expose_ = true;
     need_full_redraw_ = true;
   }
   if (need_full_redraw_) changed = Rect{0, 0, w - 1, h - 1};
   if (changed.Empty()) return;
   adapter.RenderRect(changed, frame_.data(), w);
+  if (awaiting_expose_) return;  // the exposure draws it all
   Redraw(changed, need_full_redraw_);
   need_full_redraw_ = false;
+}
+
+void SdlHost::RedrawIfPending() {
+  if (!need_full_redraw_ || awaiting_expose_ || window_ == nullptr) return;
+  Redraw(Rect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
+  need_full_redraw_ = false;
+}
+
+// Blacks the window around the picture (only there: a fresh surface's first touch is the cost).
+void SdlHost::FillLetterbox(SDL_Surface* surface, const Placement& p) const {
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  const int pic_w = std::min(surface->w - p.left, screen_w_ * p.scale);
+  const int pic_h = std::min(surface->h - p.top, screen_h_ * p.scale);
+  const SDL_Rect bars[4] = {
+      {0, 0, surface->w, p.top},
+      {0, p.top + pic_h, surface->w, surface->h - p.top - pic_h},
+      {0, p.top, p.left, pic_h},
+      {p.left + pic_w, p.top, surface->w - p.left - pic_w, pic_h},
+  };
+  for (const SDL_Rect& bar : bars) {
+    if (bar.w > 0 && bar.h > 0) SDL_FillRect(surface, &bar, black);
+  }
 }
 
 // Scales screen_rect of frame_ into the window surface and shows it. A whole-window redraw also
@@ -212,7 +289,8 @@ void SdlHost::Redraw(const Rect& screen_rect, bool whole_window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const Placement p = Place();
-  if (whole_window) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  HostTrace(whole_window ? "redraw-full" : "redraw", surface->w, surface->h);
+  if (whole_window) FillLetterbox(surface, p);
 
   // The part of the screen that lands inside the surface.
   const int x1 = std::max(screen_rect.x1, 0);
@@ -265,6 +343,7 @@ void SdlHost::Redraw(const Rect& screen_rect, bool whole_window) {
 bool SdlHost::PollInput(InputEvent& event) {
   SDL_Event e;
   while (queue_.empty() && window_ != nullptr && SDL_PollEvent(&e)) Translate(e);
+  if (queue_.empty()) RedrawIfPending();
   if (queue_.empty() && signal_pending.exchange(false)) {
     InputEvent interrupt;
     interrupt.kind = InputKind::Interrupt;
@@ -278,7 +357,20 @@ bool SdlHost::PollInput(InputEvent& event) {
 
 void SdlHost::WaitForInput(int timeout_ms) {
   if (!queue_.empty() || window_ == nullptr || signal_pending.load()) return;
+  RedrawIfPending();
+  HostTrace("wait");
   SDL_Event e;
+  if (awaiting_expose_) {
+    // A window manager may keep the window as it was and send no exposure: draw anyway.
+    const int wait_ms = timeout_ms < 0 ? kExposeWait_ms : std::min(timeout_ms, kExposeWait_ms);
+    if (SDL_WaitEventTimeout(&e, wait_ms)) {
+      Translate(e);
+    } else {
+      awaiting_expose_ = false;
+    }
+    RedrawIfPending();
+    return;
+  }
   const int got = timeout_ms < 0 ? SDL_WaitEvent(&e) : SDL_WaitEventTimeout(&e, timeout_ms);
   if (got) Translate(e);
 }
@@ -358,13 +450,16 @@ void SdlHost::Translate(const SDL_Event& event) {
           Push(e);
           break;
         }
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_EXPOSED:
+          awaiting_expose_ = false;
+          need_full_redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
-          // The surface is new or its pixels were lost: show the last frame again at once,
-          // since the program presents only when its screen changes.
-          Redraw(Rect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
+          // The surface is new or its pixels were lost: show the last frame again once the
+          // events are taken, since the program presents only when its screen changes.
+          need_full_redraw_ = true;
           break;
         default:
           break;
@@ -394,13 +489,14 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
   const bool ctrl = (mod & KMOD_CTRL) != 0;
   const bool shift = (mod & KMOD_SHIFT) != 0;
   const SDL_Keycode sym = key.keysym.sym;
+  HostTrace("key");
 
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
     if (key.repeat) return;
     const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
     need_full_redraw_ = true;
-    Redraw(Rect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
+    awaiting_expose_ = true;
     return;
   }
 

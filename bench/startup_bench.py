@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+"""Start-up costs, measured from outside the programs.
+
+1. glyphin loading an icon into a PSF font on tmpfs, paired with /bin/true (hyperfine, the two
+   alternated in rounds; the median of the round medians).
+2. kav under a private Xvfb: from start to its first window, and from the key press on the title
+   screen to the main screen, on VGA and EGA (rounds alternated). kav's window host writes its
+   milestones with KAV_HOST_TRACE=1 (window drawn, key taken, full and partial redraws, idle
+   wait); the main screen stands when the host first waits for input after the key.
+
+Usage: bench/startup_bench.py [BUILD_DIR] [--rounds N]     (KAV_HOST=sdl|x11 picks the host)
+"""
+import argparse
+import json
+import os
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ICON = """/* bench icon */
+#include <TCXLico.h>
+IcnT iconBENCH = {
+0x1,0x3,0x7,0xf,0x1f,0x3f,0x7f,0xff,0x1,0x3,0x7,0xf,0x1f,0x3f,0x7f,0xff,
+0x1,0x3,0x7,0xf,0x1f,0x3f,0x7f,0xff,0x1,0x3,0x7,0xf,0x1f,0x3f,0x7f,0xff,
+0x80,0xc0,0xe0,0xf0,0xf8,0xfc,0xfe,0xff,0x80,0xc0,0xe0,0xf0,0xf8,0xfc,0xfe,0xff,
+0x80,0xc0,0xe0,0xf0,0xf8,0xfc,0xfe,0xff,0x80,0xc0,0xe0,0xf0,0xf8,0xfc,0xfe,0xff
+};
+"""
+
+
+def psf1_font(glyphs=256, height=16):
+    return bytes([0x36, 0x04, 0 if glyphs == 256 else 1, height]) + bytes(glyphs * height)
+
+
+def psf2_font(glyphs=512, height=16):
+    header = (0x864AB572).to_bytes(4, "little") + b"".join(
+        v.to_bytes(4, "little") for v in (0, 32, 0, glyphs, height, height, 8))
+    return header + bytes(glyphs * height)
+
+
+def tmpfs_dir():
+    for base in ("/dev/shm", os.environ.get("XDG_RUNTIME_DIR", ""), "/tmp"):
+        if base and os.path.isdir(base) and os.access(base, os.W_OK):
+            return tempfile.mkdtemp(prefix="kav-startup.", dir=base)
+    return tempfile.mkdtemp(prefix="kav-startup.")
+
+
+def hyperfine_medians(commands, env, runs):
+    out = tempfile.NamedTemporaryFile(suffix=".json", delete=False).name
+    subprocess.run(["hyperfine", "-N", "--warmup", "20", "--runs", str(runs), "--export-json", out,
+                    "--style", "none", *commands], env=env, check=True,
+                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(out) as f:
+        results = json.load(f)["results"]
+    os.unlink(out)
+    return [r["median"] * 1e3 for r in results]
+
+
+def bench_glyphin(build, rounds):
+    glyphin = os.path.join(build, "loader", "glyphin")
+    work = tmpfs_dir()
+    try:
+        with open(os.path.join(work, "BENCH.C"), "w", newline="\r\n") as f:
+            f.write(ICON)
+        print("glyphin on tmpfs (%s), median ms over %d rounds, true and glyphin alternated:"
+              % (work, rounds))
+        for name, data in (("PSF1 256 glyphs", psf1_font()), ("PSF2 512 glyphs", psf2_font())):
+            font = os.path.join(work, "font.psf")
+            with open(font, "wb") as f:
+                f.write(data)
+            env = dict(os.environ, GLYPHIN_FONT=font)
+            true_ms, glyphin_ms = [], []
+            for _ in range(rounds):
+                t, g = hyperfine_medians(["/bin/true", glyphin + " " + os.path.join(work, "BENCH.C")],
+                                         env, 200)
+                true_ms.append(t)
+                glyphin_ms.append(g)
+            t, g = statistics.median(true_ms), statistics.median(glyphin_ms)
+            print("  %-16s /bin/true %.3f ms  glyphin %.3f ms  ratio %.2fx (target <= 1.5x)"
+                  % (name, t, g, g / t))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def start_xvfb(geometry="1920x1080x24"):
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", geometry, "-nolisten",
+                             "tcp", "-noreset"], pass_fds=(w,), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+    os.close(w)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(r, 16)
+        if not chunk:
+            raise SystemExit("Xvfb did not start")
+        number += chunk
+    os.close(r)
+    return xvfb, ":" + number.decode().strip()
+
+
+def trace_lines(proc):
+    for line in proc.stderr:
+        fields = line.split()
+        if len(fields) >= 3 and fields[0] == "kav-host":
+            yield int(fields[1]), fields[2]
+
+
+def find_window(display, pid):
+    for _ in range(200):
+        got = subprocess.run(["xdotool", "search", "--pid", str(pid)], capture_output=True,
+                             text=True, env=dict(os.environ, DISPLAY=display)).stdout.split()
+        if got:
+            return got[-1]
+        time.sleep(0.01)
+    raise SystemExit("no kav window found")
+
+
+def one_kav_run(kav, display, video, work):
+    env = dict(os.environ, DISPLAY=display, KAV_HOST_TRACE="1", KAV_VIDEO=video)
+    t0 = time.monotonic_ns() // 1000
+    proc = subprocess.Popen([kav], env=env, cwd=work, stdout=subprocess.DEVNULL,
+                            stderr=subprocess.PIPE, text=True)
+    lines = trace_lines(proc)
+    first_window = None
+    for t, what in lines:
+        if what.startswith("redraw") and first_window is None:
+            first_window = t - t0
+        if what == "wait" and first_window is not None:
+            break
+    window = find_window(display, proc.pid)
+    subprocess.run(["xdotool", "key", "--window", window, "space"],
+                   env=dict(os.environ, DISPLAY=display), check=True)
+    key_at, full_redraws, main_at = None, 0, None
+    for t, what in lines:
+        if what == "key" and key_at is None:
+            key_at = t
+        elif key_at is not None and what == "redraw-full":
+            full_redraws += 1
+        elif key_at is not None and what == "wait":
+            main_at = t
+            break
+    proc.terminate()
+    proc.communicate(timeout=10)
+    return first_window / 1000, (main_at - key_at) / 1000, full_redraws
+
+
+def bench_kav(build, rounds):
+    kav = os.path.abspath(os.path.join(build, "editor", "kav"))
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            print("kav: skipped (%s is not installed)" % tool)
+            return
+    xvfb, display = start_xvfb()
+    work = tempfile.mkdtemp(prefix="kav-startup.")
+    try:
+        results = {"vga": [], "ega": []}
+        one_kav_run(kav, display, "vga", work)  # warm the caches
+        for _ in range(rounds):
+            for video in ("vga", "ega"):
+                results[video].append(one_kav_run(kav, display, video, work))
+        host = os.environ.get("KAV_HOST", "default")
+        print("kav (host %s) under Xvfb 1920x1080, medians of %d runs, VGA and EGA alternated:"
+              % (host, rounds))
+        med = {}
+        for video, runs in results.items():
+            first = statistics.median(r[0] for r in runs)
+            to_main = statistics.median(r[1] for r in runs)
+            fulls = max(r[2] for r in runs)
+            med[video] = to_main
+            print("  %s: start to first window %.1f ms, key to main screen %.1f ms, full redraws "
+                  "after the key %d" % (video.upper(), first, to_main, fulls))
+        print("  key to main screen, VGA / EGA: %.2fx (target <= 1.1x)" % (med["vga"] / med["ega"]))
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build", nargs="?", default="build")
+    parser.add_argument("--rounds", type=int, default=7)
+    args = parser.parse_args()
+    if shutil.which("hyperfine") is None:
+        print("glyphin: skipped (hyperfine is not installed)")
+    else:
+        bench_glyphin(args.build, max(5, args.rounds))
+    bench_kav(args.build, max(5, args.rounds))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
