@@ -25,8 +25,8 @@ constexpr std::string_view kSyntax =
 constexpr std::string_view kHelp =
     "Usage: glyphin ICONFILE\n"
     "Loads an icon file made by kav into glyphs 220-227 of the Linux console font, or of\n"
-    "the PSF font file named in the environment variable GLYPHIN_FONT. The icon shows as\n"
-    "the 2x4 block of characters 220-227.\n"
+    "the PSF font file (.psf, or gzipped .psf.gz) named in the environment variable\n"
+    "GLYPHIN_FONT. The icon shows as the 2x4 block of characters 220-227.\n"
     "\n"
     "  --help     show this help and end\n"
     "  --version  show the version and end\n"

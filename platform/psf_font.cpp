@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "platform/dos_files.h"
+#include "platform/gzip.h"
 
 namespace platform {
 namespace {
@@ -117,6 +118,13 @@ FontResult PsfFontFile::ReadFont(Font& font) {
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (in.bad()) return {false, "it cannot be read"};
 
+  // A gzipped font (.psf.gz, as Debian ships them) is unpacked here and packed again on writing.
+  gzipped_ = IsGzip(bytes);
+  if (gzipped_) {
+    GunzipResult unpacked = Gunzip(bytes, kLargestFontFile, "it is too large to be a PSF font");
+    if (!unpacked.ok) return {false, unpacked.reason};
+    bytes = std::move(unpacked.bytes);
+  }
   PsfParseResult parsed = ParsePsfFont(bytes);
   if (!parsed.ok) return {false, parsed.reason};
   file_bytes_ = std::move(bytes);
@@ -135,7 +143,9 @@ FontResult PsfFontFile::WriteFont(const Font& font) {
   std::string bytes = file_bytes_;
   std::copy(font.data.begin(), font.data.end(),
             bytes.begin() + static_cast<ptrdiff_t>(glyph_offset_));
-  const ReplaceResult replaced = ReplaceFileAtomically(path_, bytes);
+  std::string packed;
+  if (gzipped_ && !Gzip(bytes, packed)) return {false, "there is not enough memory to pack it"};
+  const ReplaceResult replaced = ReplaceFileAtomically(path_, gzipped_ ? packed : bytes);
   if (!replaced.ok) return {false, replaced.error};
   file_bytes_ = std::move(bytes);
   return {true, {}};

@@ -1,5 +1,6 @@
-// PSF font files (versions 1 and 2) as a character generator: the glyphs are read from and
-// written back into the file, its header, other glyphs and Unicode table kept byte for byte.
+// PSF font files (versions 1 and 2), plain or gzipped, as a character generator: the glyphs are
+// read from and written back into the file, its header, other glyphs and Unicode table kept byte
+// for byte; a gzipped font is written back gzipped.
 #pragma once
 
 #include <cstddef>
@@ -33,6 +34,7 @@ class PsfFontFile final : public CharacterGenerator {
   size_t glyph_offset_ = 0;
   size_t glyph_region_bytes_ = 0;
   bool read_ = false;
+  bool gzipped_ = false;
 };
 
 }  // namespace platform

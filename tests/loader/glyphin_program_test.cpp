@@ -21,6 +21,7 @@
 
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
+#include "platform/psf_font.h"
 
 extern char** environ;
 
@@ -389,7 +390,6 @@ TEST_F(GlyphinProgramTest, FontFileThatCannotTakeTheIconStaysAsItWas) {
   const std::vector<Case> cases = {
       {"missing.psf", "", "No such file or directory"},
       {"plain.psf", "a text file, not a font\n", "it is not a PSF font"},
-      {"packed.psf.gz", "\x1f\x8b\x08\x00rest", "it is compressed (gunzip it first)"},
       {"short.psf", short_psf2, "it is cut short: its glyphs do not fit in the file"},
       {"few.psf", Psf2(8, 16, 227, "").bytes, "it has only 227 glyphs; GLYPHIN needs at least 228"},
       {"low.psf", Psf2(8, 7, 256, "").bytes,
@@ -454,6 +454,135 @@ TEST_F(GlyphinProgramTest, WithoutConsoleOrFontFileItSaysWhatItNeeds) {
     EXPECT_EQ(outcome.exit_code, 4);
     EXPECT_EQ(outcome.out, message);
   }
+}
+
+// ---- Gzipped fonts (.psf.gz), against Debian's own fonts and the gzip and kbd tools ----------
+
+// Runs a shell command and returns its standard output (binary safe); exit code in *status.
+std::string CommandOutput(const std::string& command, int* status = nullptr) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return out;
+  char buffer[4096];
+  size_t n;
+  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+  const int code = pclose(pipe);
+  if (status) *status = WIFEXITED(code) ? WEXITSTATUS(code) : -1;
+  return out;
+}
+
+std::string Quoted(const fs::path& path) {
+  return "'" + path.string() + "'";
+}
+
+std::string Gunzipped(const fs::path& path) {
+  return CommandOutput("gzip -dc " + Quoted(path));
+}
+
+// The font as glyphin's check of the loaded file wants it, from its unpacked bytes.
+PsfFile Described(const std::string& bytes) {
+  const platform::PsfParseResult parsed = platform::ParsePsfFont(bytes);
+  EXPECT_TRUE(parsed.ok) << parsed.reason;
+  return {bytes,
+          parsed.glyph_offset,
+          parsed.font.width_px,
+          parsed.font.height_px,
+          parsed.font.glyph_count,
+          parsed.font.glyph_bytes};
+}
+
+const fs::path kConsoleFonts = "/usr/share/consolefonts";
+
+TEST_F(GlyphinProgramTest, DebiansGzippedConsoleFontsTakeTheIconAndStayGzipped) {
+  if (!fs::exists(kConsoleFonts / "Lat15-Fixed16.psf.gz")) {
+    GTEST_SKIP() << "Debian's console fonts are not installed (console-setup-linux)";
+  }
+  const std::vector<uint8_t> rows = IconRows();
+  WriteFile(dir_ / "ROWS.C", WriterIconFile(rows));
+  // PSF1 256 and 512 glyphs with Unicode tables, heights 8 to 16, and a PSF2 16x32 font.
+  for (const char* name : {"Lat15-Fixed16.psf.gz", "Lat2-Terminus16.psf.gz", "Uni2-VGA8.psf.gz",
+                           "Lat15-Fixed13.psf.gz", "Uni2-Terminus32x16.psf.gz"}) {
+    SCOPED_TRACE(name);
+    fs::copy_file(kConsoleFonts / name, dir_ / name, fs::copy_options::overwrite_existing);
+    const PsfFile before = Described(Gunzipped(kConsoleFonts / name));
+    const Outcome outcome = RunGlyphin(dir_, {"ROWS.C"}, name);
+    EXPECT_EQ(outcome.exit_code, 0);
+    EXPECT_EQ(outcome.out, "");
+
+    int status = -1;
+    CommandOutput("gzip -t " + Quoted(dir_ / name) + " 2>&1", &status);
+    EXPECT_EQ(status, 0) << "gzip -t finds the written font damaged";
+    const std::string after = Gunzipped(dir_ / name);
+    ExpectLoaded(before, after, rows);
+    // kbd's own reader takes the unpacked font, Unicode table and all.
+    WriteFile(dir_ / "after.psf", after);
+    WriteFile(dir_ / "before.psf", before.bytes);
+    const std::string table_after =
+        CommandOutput("psfxtable -i " + Quoted(dir_ / "after.psf") + " -ot - 2>&1", &status);
+    EXPECT_EQ(status, 0) << table_after;
+    EXPECT_EQ(table_after,
+              CommandOutput("psfxtable -i " + Quoted(dir_ / "before.psf") + " -ot - 2>&1"));
+    fs::remove(dir_ / "after.psf");
+    fs::remove(dir_ / "before.psf");
+    fs::remove(dir_ / name);
+  }
+  EXPECT_EQ(DirectoryEntries(), (std::vector<std::string>{"ROWS.C"}));
+}
+
+TEST_F(GlyphinProgramTest, GzippedFontThatCannotTakeTheIconStaysAsItWas) {
+  WriteFile(dir_ / "ROWS.C", WriterIconFile(IconRows()));
+  // Packed by the gzip program, so the reading side meets another tool's streams.
+  const auto packed = [&](const std::string& bytes) {
+    WriteFile(dir_ / "to-pack", bytes);
+    const std::string gz = CommandOutput("gzip -9nc " + Quoted(dir_ / "to-pack"));
+    fs::remove(dir_ / "to-pack");
+    return gz;
+  };
+  const std::string font = packed(Psf1(16, false, kUnicodeTable1).bytes);
+  std::string bad_crc = font;
+  bad_crc[bad_crc.size() - 8] ^= 0x5a;  // the trailer's CRC-32 no longer fits the data
+  struct Case {
+    const char* file;
+    std::string bytes;
+    std::string reason;
+  };
+  const std::vector<Case> cases = {
+      {"cut.psf.gz", font.substr(0, font.size() / 2), "its gzip data is cut short"},
+      {"header.psf.gz", "\x1f\x8b\x08\x00rest", "its gzip data is cut short"},
+      {"crc.psf.gz", bad_crc, "its gzip data is damaged"},
+      {"text.psf.gz", packed("a text file, not a font\n"), "it is not a PSF font"},
+      {"narrow.psf.gz", packed(Psf2(6, 12, 256, "").bytes),
+       "its characters are 6 pixels wide; GLYPHIN needs at least 8"},
+      // 17 MiB of zeros pack into a few kilobytes; they are refused before they are all held.
+      {"bomb.psf.gz", packed(std::string(17 << 20, '\0')), "it is too large to be a PSF font"},
+  };
+  for (const Case& c : cases) {
+    WriteFile(dir_ / c.file, c.bytes);
+    const auto entries = DirectoryEntries();
+    const Outcome outcome = RunGlyphin(dir_, {"ROWS.C"}, c.file);
+    EXPECT_EQ(outcome.exit_code, 4) << c.file;
+    EXPECT_EQ(outcome.out, std::string("\nCan't load the icon into the font ") + c.file + ": " +
+                               c.reason + ".\a\n");
+    EXPECT_TRUE(ReadFile(dir_ / c.file) == c.bytes) << c.file << " changed";
+    EXPECT_EQ(DirectoryEntries(), entries) << c.file;
+  }
+}
+
+// Two members one after the other, as `cat a.gz b.gz` makes: gzip -d reads them as one file.
+TEST_F(GlyphinProgramTest, GzippedFontInTwoMembersLoadsAndIsWrittenBackAsOne) {
+  const std::vector<uint8_t> rows = IconRows();
+  WriteFile(dir_ / "ROWS.C", WriterIconFile(rows));
+  const PsfFile font = Psf2(8, 16, 256, kUnicodeTable2);
+  const size_t half = font.bytes.size() / 2;
+  WriteFile(dir_ / "a", font.bytes.substr(0, half));
+  WriteFile(dir_ / "b", font.bytes.substr(half));
+  CommandOutput("gzip -9nc " + Quoted(dir_ / "a") + " >" + Quoted(dir_ / "font.psf.gz") +
+                " && gzip -9nc " + Quoted(dir_ / "b") + " >>" + Quoted(dir_ / "font.psf.gz"));
+  fs::remove(dir_ / "a");
+  fs::remove(dir_ / "b");
+  const Outcome outcome = RunGlyphin(dir_, {"ROWS.C"}, "font.psf.gz");
+  EXPECT_EQ(outcome.exit_code, 0) << outcome.out;
+  ExpectLoaded(font, Gunzipped(dir_ / "font.psf.gz"), rows);
 }
 
 }  // namespace
