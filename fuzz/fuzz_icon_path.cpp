@@ -1,0 +1,44 @@
+// Fuzzes the path rule: any text splits into a drive, a directory, a name of at most 8
+// characters and an extension of at most 4 with no separator in either, the icon file's path is
+// that with ".C", and forming the path again from its own result changes nothing.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "platform/dos_path.h"
+#include "icon/icon_source_file.h"
+
+namespace {
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool HasSeparator(const std::string& text) {
+  return text.find_first_of("/\\") != std::string::npos;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string given(reinterpret_cast<const char*>(data), size);
+  const platform::DosPath parts = platform::SplitDosPath(given);
+  Check(parts.drive.empty() || (parts.drive.size() == 2 && parts.drive[1] == ':'));
+  Check(parts.directory.empty() || parts.directory.back() == '/' || parts.directory.back() == '\\');
+  Check(parts.name.size() <= 8 && !HasSeparator(parts.name));
+  Check(parts.extension.size() <= 4 && !HasSeparator(parts.extension));
+  Check(parts.extension.empty() || parts.extension[0] == '.');
+
+  const icon::IconFilePath file = icon::FormIconFilePath(given);
+  Check(file.name == parts.name);
+  Check(file.path.size() >= file.name.size() + 2);
+  Check(file.path.compare(file.path.size() - 2, 2, ".C") == 0);
+  Check(file.path.compare(file.path.size() - 2 - file.name.size(), file.name.size(), file.name) ==
+        0);
+  Check(file.path.find('\\') == std::string::npos);
+
+  const icon::IconFilePath again = icon::FormIconFilePath(file.path);
+  Check(again.path == file.path && again.name == file.name);
+  return 0;
+}

@@ -1,0 +1,27 @@
+// A directory of the fuzzer's own for the files a run writes: in memory (/dev/shm) where there
+// is one, so that the saves' flushes cost nothing; removed again when the fuzzer ends.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fuzz {
+
+inline const std::string& ScratchDirectory() {
+  // Never destroyed, so that the removal at exit still finds the name.
+  static const std::string& path = *[] {
+    std::error_code error;
+    const std::string base = std::filesystem::is_directory("/dev/shm", error) ? "/dev/shm" : "/tmp";
+    auto* made = new std::string(base + "/kav-fuzz-XXXXXX");
+    if (::mkdtemp(made->data()) == nullptr) ::abort();
+    return made;
+  }();
+  static const bool removed_at_exit =
+      ::atexit([] { std::filesystem::remove_all(ScratchDirectory()); }) == 0;
+  (void)removed_at_exit;
+  return path;
+}
+
+}  // namespace fuzz
