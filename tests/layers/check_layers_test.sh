@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# scripts/check-layers on a small made-up tree: each case adds one file with one include and says
+# whether the check must pass it or name the fault. The tree holds a header in every layer and a
+# private one in toolkit/, so each case stands alone.
+set -uo pipefail
+check=${KAV_SOURCE_DIR:-$(dirname "$0")/../..}/scripts/check-layers
+work=$(mktemp -d "${TMPDIR:-/tmp}/kav-layers.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+# file | include | "ok" or a piece of the expected message
+cases=(
+  'toolkit/menu.cpp|"platform/host.h"|ok'
+  'toolkit/menu.cpp|"toolkit/private/stack.h"|ok'
+  'toolkit/private/stack.cpp|"stack.h"|ok'
+  'editor/grid.cpp|"toolkit/toolkit.h"|ok'
+  'editor/grid.cpp|"icon/icon_bitmap.h"|ok'
+  'loader/main.cpp|"icon/icon_bitmap.h"|ok'
+  'platform/sdl_host.cpp|<SDL.h>|ok'
+  'platform/x11_host_keys.cpp|<xcb/xcb.h>|ok'
+  'platform/linux_console_font.cpp|<linux/kd.h>|ok'
+  'tests/editor/grid_test.cpp|"toolkit/private/stack.h"|ok'
+  'tests/e2e/close.c|<X11/Xlib.h>|ok'
+  'bench/bench_x.cpp|"editor/editor.h"|ok'
+  'platform/machine.cpp|"toolkit/toolkit.h"|platform/ includes toolkit/toolkit.h'
+  'toolkit/menu.cpp|"editor/editor.h"|toolkit/ includes editor/editor.h'
+  'toolkit/menu.cpp|"icon/icon_bitmap.h"|toolkit/ includes icon/icon_bitmap.h'
+  'icon/reader.cpp|"toolkit/toolkit.h"|icon/ includes toolkit/toolkit.h'
+  'loader/main.cpp|"toolkit/toolkit.h"|loader/ includes toolkit/toolkit.h'
+  'editor/grid.cpp|"loader/glyphin.h"|editor/ includes loader/glyphin.h'
+  'platform/machine.cpp|"tests/support/session.h"|platform/ includes tests/support/session.h'
+  'toolkit/menu.cpp|"../editor/editor.h"|climbs out of its folder'
+  'editor/grid.cpp|"toolkit/private/stack.h"|toolkit/private/stack.h is private to toolkit/'
+  'editor/grid.cpp|<toolkit/private/stack.h>|toolkit/private/stack.h is private to toolkit/'
+  'toolkit/menu.cpp|<SDL2/SDL.h>|SDL header <SDL2/SDL.h> outside platform/sdl_host*'
+  'platform/machine.cpp|<SDL_events.h>|SDL header'
+  'platform/sdl_host.cpp|<xcb/xcb.h>|XCB/X11 header <xcb/xcb.h>'
+  'toolkit/menu.cpp|<X11/Xlib.h>|XCB/X11 header'
+  'platform/dos_files.cpp|<linux/kd.h>|Linux console header <linux/kd.h>'
+  'gadgets/thing.cpp|"platform/host.h"|gadgets/ is not a layer'
+)
+
+failed=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r file include want <<<"$entry"
+  tree=$work/tree
+  rm -rf "$tree"
+  mkdir -p "$tree"/{platform,icon,toolkit/private,editor,loader,tests/support}
+  for header in platform/host.h icon/icon_bitmap.h toolkit/toolkit.h toolkit/private/stack.h \
+    editor/editor.h loader/glyphin.h tests/support/session.h; do
+    echo '#pragma once' >"$tree/$header"
+  done
+  mkdir -p "$tree/$(dirname "$file")"
+  printf '// a case\n#include %s\n' "$include" >"$tree/$file"
+
+  out=$(bash "$check" "$tree" 2>&1)
+  rc=$?
+  if [[ $want == ok ]]; then
+    ((rc == 0)) || { echo "FAILED: $file with #include $include was refused: $out"; failed=1; }
+  elif ((rc == 0)); then
+    echo "FAILED: $file with #include $include passed; wanted: $want"
+    failed=1
+  elif [[ $out != *"$file:2: "*"$want"* ]]; then
+    echo "FAILED: $file with #include $include said: $out; wanted: $want"
+    failed=1
+  fi
+done
+exit $failed
