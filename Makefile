@@ -5,23 +5,30 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
-
 PREFIX     ?= /usr/local
+# WERROR=ON makes every compiler warning an error (CI sets it).
+WERROR     ?= OFF
 
-.PHONY: all deps build run test test-asan bench fuzz vt-test install format clean
+.PHONY: all deps configure build run test test-asan bench fuzz vt-test check-layers install format clean
 
 all: build
 
 deps:
 	@scripts/install-deps build
 
-build: deps
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAV_TESTS=ON -DKAV_BENCH=ON >/dev/null
+# One configuration for build, run and test, so switching between them rebuilds nothing.
+configure: deps
+	@echo "make: configuring $(BUILD)/"
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAV_TESTS=ON -DKAV_BENCH=ON \
+	  -DKAV_WERROR=$(WERROR) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-run: build
-	@if [ -x $(BUILD)/editor/kav ]; then cd "$(CURDIR)" && exec $(BUILD)/editor/kav; \
-	else echo "kav is not built yet: the build has everything that exists so far."; fi
+# Only kav and what it links; the tests and benchmarks wait for `make test`.
+run: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kav
+	@exec $(BUILD)/editor/kav
 
 test: build
 	@scripts/install-deps test
@@ -29,24 +36,30 @@ test: build
 
 test-asan: deps
 	@scripts/install-deps test
-	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKAV_SANITIZE=ON -DKAV_TESTS=ON -DKAV_BENCH=OFF >/dev/null
+	@echo "make: configuring $(ASAN_BUILD)/"
+	@cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKAV_SANITIZE=ON -DKAV_TESTS=ON \
+	  -DKAV_BENCH=OFF -DKAV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(ASAN_BUILD) -j $(JOBS)
 	@LSAN_OPTIONS=suppressions=$(CURDIR)/tests/lsan.supp:print_suppressions=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
 
 bench: build
-	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
+	@for b in $(BUILD)/bench/bench_*; do [ -x "$$b" ] || continue; "$$b" || exit 1; done
 
 fuzz: deps
+	@echo "make: configuring $(FUZZ_BUILD)/"
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DKAV_FUZZ=ON -DKAV_TESTS=OFF -DKAV_BENCH=OFF -DKAV_WITH_SDL=OFF >/dev/null
+	  -DKAV_FUZZ=ON -DKAV_TESTS=OFF -DKAV_BENCH=OFF -DKAV_WITH_SDL=OFF -DKAV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	@scripts/run-fuzzers $(FUZZ_BUILD)/fuzz $(FUZZ_SECONDS)
 
-vt-test: build
+vt-test: deps
 	@scripts/install-deps vt
-	@tests/vt/run
+	@WERROR=$(WERROR) tests/vt/run
+
+check-layers:
+	@scripts/check-layers
 
 # The programs, man pages, desktop entry, icons and documents under $(PREFIX) (DESTDIR honoured).
 install: build
