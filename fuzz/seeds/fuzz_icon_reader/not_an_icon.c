@@ -1,0 +1,15 @@
+int line0;
+int line1;
+int line2;
+int line3;
+int line4;
+int line5;
+int line6;
+int line7;
+int line8;
+int line9;
+int line10;
+int line11;
+int line12;
+int line13;
+IcnT  iconLATE = { 0x1 };
