@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
@@ -199,9 +200,12 @@ void ExpectLoaded(const PsfFile& before, const std::string& after, const std::ve
 class GlyphinProgramTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(testing::TempDir()) /
-           ("glyphin_program_" + std::to_string(getpid()) + "_" +
-            std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    // A parameterised test's name ends in "/N"; kept, it would make a nested directory whose
+    // parent TearDown never removes.
+    std::string name = testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    dir_ =
+        fs::path(testing::TempDir()) / ("glyphin_program_" + std::to_string(getpid()) + "_" + name);
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
