@@ -8,7 +8,6 @@
 #include "platform/headless_host.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_object.h"
 
 namespace {
 
@@ -50,11 +49,7 @@ BENCHMARK(IdlePass);
 
 void ComposeAndPresentFullScreen(benchmark::State& state) {
   Screen screen;
-  Toolkit& tk = CurrentToolkit();
-  for (auto _ : state) {
-    tk.Damage(Rect{0, 0, LastScreenX(), LastScreenY()});
-    tk.Present();
-  }
+  for (auto _ : state) RecomposeWholeScreen();
 }
 BENCHMARK(ComposeAndPresentFullScreen);
 

@@ -63,11 +63,7 @@ int KavMain() {
         KavStep::InstallCriticalErrorHandler, KavStep::SetUpMainScreen, KavStep::RunEventLoop}) {
     if (!RunKavStep(step)) {
       // Ctrl-Break on the title screen: nothing to keep, the run ends as Ctrl-Break does.
-      platform::Machine& machine = platform::CurrentMachine();
-      machine.adapter().SetMode(platform::VideoMode::Text);
-      machine.Present();
-      machine.host().Quit();
-      std::cout << "BYE...\n" << std::flush;
+      platform::LeaveSayingBye(platform::CurrentMachine(), std::cout);
       return 0;
     }
   }

@@ -125,8 +125,7 @@ TitleEnd ShowTitleScreen() {
   bool interrupted = false;
   while (machine.KeyWaiting()) {
     const platform::KeyPress key = machine.ReadKey();
-    if (key.key == platform::Key::Break || (key.ctrl && (key.ch == 'c' || key.ch == 'C')))
-      interrupted = true;
+    if (key.IsBreak()) interrupted = true;
   }
   return interrupted ? TitleEnd::Interrupted : TitleEnd::KeyWaiting;
 }

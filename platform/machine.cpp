@@ -112,4 +112,12 @@ void SetCurrentMachine(Machine* machine) {
   current_machine = machine;
 }
 
+void LeaveSayingBye(Machine& machine, std::ostream& out) {
+  machine.adapter().SetMode(VideoMode::Text);  // a mode set, as a DOS program leaves
+  machine.Present();
+  machine.host().Quit();
+  out << "BYE...\n";
+  out.flush();
+}
+
 }  // namespace platform

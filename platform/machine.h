@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "platform/host.h"
@@ -18,6 +19,11 @@ struct KeyPress {
   char ch = 0;
   bool alt = false, ctrl = false, shift = false;
   std::string text;  // for typed text (InputKind::Text), key is Key::None
+
+  // Ctrl-Break or Ctrl-C: the keys that end a DOS program at once.
+  bool IsBreak() const {
+    return key == Key::Break || (key == Key::Char && ctrl && (ch == 'c' || ch == 'C'));
+  }
 };
 
 class Machine {
@@ -75,6 +81,10 @@ class Machine {
 Machine& CurrentMachine();
 bool HaveCurrentMachine();
 void SetCurrentMachine(Machine* machine);
+
+// The end of a run: back to text mode, shown, the host closed, then "BYE..." and a line end on
+// `out`.
+void LeaveSayingBye(Machine& machine, std::ostream& out);
 
 // Opens the SDL window host on a new machine of the given kind and makes it current. When no
 // display can be opened it writes why on standard error and returns null. The window is titled

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "toolkit/file_dialog.h"
+#include "toolkit/private/toolkit_object.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_object.h"
 
 namespace toolkit {
 
@@ -34,35 +34,37 @@ void ShowCriticalError(const std::string& path, const std::string& reason) {
   using file_dialog::Printable;
   Toolkit& tk = CurrentToolkit();
   const BitmapFont& font = BuiltInFont14();
-  int x1 = std::max(0, (tk.LastX() + 1 - kWidth) / 2);
-  int y1 = std::max(0, (tk.LastY() + 1 - kHeight) / 2);
-  Frame* frame = tk.NewFrame(Rect{x1, y1, x1 + kWidth - 1, y1 + kHeight - 1}, Layer::Popup);
+  int x1 = std::max(0, (tk.screen.LastX() + 1 - kWidth) / 2);
+  int y1 = std::max(0, (tk.screen.LastY() + 1 - kHeight) / 2);
+  Frame* frame = tk.frames.Add(Rect{x1, y1, x1 + kWidth - 1, y1 + kHeight - 1}, Layer::Popup);
   // Movable like every frame, so that it can be taken aside.
-  tk.FrameFaceIn(*frame);
-  tk.FillIn(*frame, Rect{x1 + 2, y1 + 2, x1 + kWidth - 5, y1 + kTitleY2}, 4);
+  tk.painter.FrameFace(*frame);
+  tk.painter.Fill(*frame, Rect{x1 + 2, y1 + 2, x1 + kWidth - 5, y1 + kTitleY2}, 4);
   const std::string title = "Critical error";
-  tk.TextIn(*frame, x1 + (kWidth - 2 - tk.TextWidth(title, font)) / 2, y1 + 4, title, 15, font);
-  tk.TextIn(*frame, x1 + kLabelX, y1 + kFileY, "File:", 0, font);
-  tk.TextIn(*frame, x1 + kValueX, y1 + kFileY, CutMiddle(Printable(path), kValueChars), 0, font);
-  tk.TextIn(*frame, x1 + kLabelX, y1 + kReasonY, "Reason:", 0, font);
-  tk.TextIn(*frame, x1 + kValueX, y1 + kReasonY,
-            CutMiddle(Printable(reason.empty() ? "unknown" : reason), kValueChars), 0, font);
+  tk.painter.Text(*frame, x1 + (kWidth - 2 - tk.painter.TextWidth(title, font)) / 2, y1 + 4, title,
+                  15, font);
+  tk.painter.Text(*frame, x1 + kLabelX, y1 + kFileY, "File:", 0, font);
+  tk.painter.Text(*frame, x1 + kValueX, y1 + kFileY, CutMiddle(Printable(path), kValueChars), 0,
+                  font);
+  tk.painter.Text(*frame, x1 + kLabelX, y1 + kReasonY, "Reason:", 0, font);
+  tk.painter.Text(*frame, x1 + kValueX, y1 + kReasonY,
+                  CutMiddle(Printable(reason.empty() ? "unknown" : reason), kValueChars), 0, font);
 
   int bx1 = (kWidth - 2 - kButtonWidth) / 2;
-  int dx = (kButtonWidth - tk.TextWidth("OK", font)) / 2;
+  int dx = (kButtonWidth - tk.painter.TextWidth("OK", font)) / 2;
   int dy = (kButtonY2 - kButtonY1 + 1 - font.height_px) / 2;
   AddTextButton(frame, bx1, kButtonY1, bx1 + kButtonWidth - 1, kButtonY2, dx, dy, "OK", OkPressed);
 
-  HookId hook = tk.PushInputHook(InputHook{[frame](const platform::KeyPress& key) {
-                                             if (frame->frozen) return false;
-                                             if (key.key != platform::Key::Enter &&
-                                                 key.key != platform::Key::Escape)
-                                               return false;
-                                             CurrentToolkit().CloseFrame(frame);
-                                             return true;
-                                           },
-                                           nullptr});
-  frame->on_close = [hook](Frame&) { CurrentToolkit().RemoveInputHook(hook); };
+  HookId hook = tk.events.PushInputHook(InputHook{[frame](const platform::KeyPress& key) {
+                                                    if (frame->frozen) return false;
+                                                    if (key.key != platform::Key::Enter &&
+                                                        key.key != platform::Key::Escape)
+                                                      return false;
+                                                    CurrentToolkit().CloseFrame(frame);
+                                                    return true;
+                                                  },
+                                                  nullptr});
+  frame->on_close = [hook](Frame&) { CurrentToolkit().events.RemoveInputHook(hook); };
 }
 
 }  // namespace toolkit

@@ -13,8 +13,8 @@
 #include <system_error>
 
 #include "platform/dos_files.h"
+#include "toolkit/private/toolkit_object.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_object.h"
 
 namespace toolkit {
 
@@ -185,33 +185,11 @@ constexpr int kButtonY1 = kMessageY + kLinePx + 4, kButtonY2 = kButtonY1 + 23;
 constexpr int kDoubleClickMs = 500;
 constexpr size_t kNameMax = 255;
 
-struct Dialog {
-  Frame* frame = nullptr;
-  Handler completion = nullptr;
-  std::string title;
-  std::string directory, mask;
-  Listing listing;
-  int top = 0;
-  int selected = -1;
-  bool list_focus = false;  // the last thing the user did was pick in the list
-  std::string name;
-  size_t cursor = 0;
-  size_t field_scroll = 0;
-  std::string message;
-  HookId hook = 0;
-  int last_press_entry = -1;
-  Clock::time_point last_press_time;
-};
-
-struct DialogSystem {
-  std::vector<std::unique_ptr<Dialog>> dialogs;
-};
-
 Toolkit& Tk() {
   return CurrentToolkit();
 }
 DialogSystem& Dialogs() {
-  return Tk().Extension<DialogSystem>();
+  return Tk().dialogs;
 }
 
 Dialog* DialogOf(const Frame* frame) {
@@ -232,14 +210,14 @@ Rect Abs(const Dialog& d, int x1, int y1, int x2, int y2) {
 }
 
 void Text(Dialog& d, int x, int y, const std::string& text, int colour) {
-  Tk().TextIn(*d.frame, d.frame->rect.x1 + x, d.frame->rect.y1 + y, text,
-              static_cast<uint8_t>(colour), Font());
+  Tk().painter.Text(*d.frame, d.frame->rect.x1 + x, d.frame->rect.y1 + y, text,
+                    static_cast<uint8_t>(colour), Font());
 }
 
 void Box(Dialog& d, int x1, int y1, int x2, int y2, int face, int edge) {
   Toolkit& tk = Tk();
-  tk.FillIn(*d.frame, Abs(d, x1, y1, x2, y2), static_cast<uint8_t>(edge));
-  tk.FillIn(*d.frame, Abs(d, x1 + 1, y1 + 1, x2 - 1, y2 - 1), static_cast<uint8_t>(face));
+  tk.painter.Fill(*d.frame, Abs(d, x1, y1, x2, y2), static_cast<uint8_t>(edge));
+  tk.painter.Fill(*d.frame, Abs(d, x1 + 1, y1 + 1, x2 - 1, y2 - 1), static_cast<uint8_t>(face));
 }
 
 int EntryCount(const Dialog& d) {
@@ -250,7 +228,7 @@ int MaxTop(const Dialog& d) {
 }
 
 void DrawDirectoryLine(Dialog& d) {
-  Tk().FillIn(*d.frame, Abs(d, 3, kDirY, kWidth - 6, kDirY + kLinePx - 1), 15);
+  Tk().painter.Fill(*d.frame, Abs(d, 3, kDirY, kWidth - 6, kDirY + kLinePx - 1), 15);
   std::string shown = (d.directory == "/" ? "/" : d.directory + "/") + d.mask;
   Text(d, kListX1, kDirY, CutMiddle(Printable(shown), (kWidth - 2 * kListX1) / kCharPx), 0);
 }
@@ -265,7 +243,7 @@ void DrawList(Dialog& d) {
     int y = kRowY + row * kLinePx;
     int ink = 0;
     if (index == d.selected) {
-      Tk().FillIn(*d.frame, Abs(d, kListX1 + 1, y, kListX2 - 1, y + kLinePx - 1), 1);
+      Tk().painter.Fill(*d.frame, Abs(d, kListX1 + 1, y, kListX2 - 1, y + kLinePx - 1), 1);
       ink = 15;
     }
     constexpr int kTagChars = 5;
@@ -296,11 +274,11 @@ void DrawList(Dialog& d) {
 void DrawArrow(Dialog& d, int y1, bool up) {
   Toolkit& tk = Tk();
   Rect r = Abs(d, kBarX1, y1, kBarX2, y1 + kArrowPx - 1);
-  tk.ButtonFaceIn(*d.frame, r, ButtonLook::Raised);
+  tk.painter.ButtonFace(*d.frame, r, ButtonLook::Raised);
   int cx = (r.x1 + r.x2) / 2, cy = (r.y1 + r.y2) / 2;
   for (int i = 0; i < 4; ++i) {
     int y = up ? cy - 2 + i : cy + 1 - i;
-    tk.LineIn(*d.frame, cx - i, y, cx + i, y, 0);
+    tk.painter.Line(*d.frame, cx - i, y, cx + i, y, 0);
   }
 }
 
@@ -329,7 +307,7 @@ void DrawScrollBar(Dialog& d) {
   DrawArrow(d, kListY2 - kArrowPx + 1, false);
   if (EntryCount(d) > kListRows) {
     Thumb t = ThumbOf(d);
-    tk.ButtonFaceIn(*d.frame, Abs(d, kBarX1, t.y1, kBarX2, t.y2), ButtonLook::Raised);
+    tk.painter.ButtonFace(*d.frame, Abs(d, kBarX1, t.y1, kBarX2, t.y2), ButtonLook::Raised);
   }
 }
 
@@ -345,21 +323,21 @@ void DrawField(Dialog& d) {
   Text(d, kFieldTextX, kFieldTextY, shown, 0);
   int cx = kFieldTextX + static_cast<int>(d.cursor - d.field_scroll) * kCharPx;
   Rect c = Abs(d, cx, kFieldTextY + kLinePx - 2, cx + kCharPx - 1, kFieldTextY + kLinePx - 1);
-  tk.FillIn(*d.frame, c, 0);
+  tk.painter.Fill(*d.frame, c, 0);
 }
 
 void DrawMessage(Dialog& d) {
-  Tk().FillIn(*d.frame, Abs(d, 3, kMessageY, kWidth - 6, kMessageY + kLinePx - 1), 15);
+  Tk().painter.Fill(*d.frame, Abs(d, 3, kMessageY, kWidth - 6, kMessageY + kLinePx - 1), 15);
   if (!d.message.empty())
     Text(d, kListX1, kMessageY, CutMiddle(Printable(d.message), (kWidth - 20) / kCharPx), 4);
 }
 
 void DrawAll(Dialog& d) {
   Toolkit& tk = Tk();
-  tk.FrameFaceIn(*d.frame);
-  tk.FillIn(*d.frame, Abs(d, kTitleY1, kTitleY1, kWidth - 5, kTitleY2), 1);
+  tk.painter.FrameFace(*d.frame);
+  tk.painter.Fill(*d.frame, Abs(d, kTitleY1, kTitleY1, kWidth - 5, kTitleY2), 1);
   std::string title = CutMiddle(Printable(d.title), (kWidth - 12) / kCharPx);
-  int title_px = tk.TextWidth(title, Font());
+  int title_px = tk.painter.TextWidth(title, Font());
   Text(d, (kWidth - 2 - title_px) / 2, kTitleY1 + 2, title, 15);
   Text(d, kListX1, kFieldTextY, "Name:", 0);
   DrawDirectoryLine(d);
@@ -447,7 +425,7 @@ void ShowDirectory(Dialog& d, const std::string& directory, const std::string& m
 
 void CloseDialog(Frame* frame) {
   Tk().CloseFrame(frame);
-  Tk().Unfreeze();
+  Tk().frames.Unfreeze();
 }
 
 // "OK": a directory is entered, a mask changes the list, a file name goes to the completion.
@@ -579,21 +557,21 @@ bool DialogKey(Dialog& d, const platform::KeyPress& key) {
 void DragThumb(Dialog& d, int grab_dy) {
   Toolkit& tk = Tk();
   Frame* frame = d.frame;
-  while (tk.Buttons() & 1) {
-    tk.NestedWait();
-    if (!tk.IsFrame(frame)) return;
+  while (tk.events.Buttons() & 1) {
+    tk.events.NestedWait();
+    if (!tk.frames.IsOpen(frame)) return;
     Thumb t = ThumbOf(d);
     int size = t.y2 - t.y1 + 1;
     int span = (TroughY2() - TroughY1() + 1) - size;
-    int y = tk.machine().pointer_y() - frame->rect.y1 - grab_dy - TroughY1();
+    int y = tk.machine.pointer_y() - frame->rect.y1 - grab_dy - TroughY1();
     if (span > 0) ScrollTo(d, (y * MaxTop(d) + span / 2) / span);
-    tk.Present();
+    tk.compositor.Present();
   }
 }
 
 bool DialogMouse(Dialog& d, const MouseState& mouse) {
   Toolkit& tk = Tk();
-  if (d.frame->frozen || tk.FrameAt(mouse.x, mouse.y) != d.frame) return false;
+  if (d.frame->frozen || tk.frames.FrameAt(mouse.x, mouse.y) != d.frame) return false;
   if (!mouse.LeftWentDown()) return false;
   int x = mouse.x - d.frame->rect.x1, y = mouse.y - d.frame->rect.y1;
 
@@ -658,7 +636,7 @@ int CancelPressed(FrameHandle frame, AreaHandle area) {
 }
 
 AreaHandle AddCentredButton(Frame* frame, int x1, int x2, const std::string& label, Handler h) {
-  int text_px = Tk().TextWidth(label, Font());
+  int text_px = Tk().painter.TextWidth(label, Font());
   int dx = (x2 - x1 + 1 - text_px) / 2;
   int dy = (kButtonY2 - kButtonY1 + 1 - Font().height_px) / 2;
   return AddTextButton(frame, x1, kButtonY1, x2, kButtonY2, dx, dy, label, h);
@@ -676,9 +654,9 @@ void FileDialog(const std::string& pattern_path, const std::string& title, Handl
   d.title = title;
   d.completion = completion;
 
-  int x1 = std::max(0, (tk.LastX() + 1 - kWidth) / 2);
-  int y1 = std::max(0, (tk.LastY() + 1 - kHeight) / 2);
-  d.frame = tk.NewFrame(Rect{x1, y1, x1 + kWidth - 1, y1 + kHeight - 1}, Layer::Popup);
+  int x1 = std::max(0, (tk.screen.LastX() + 1 - kWidth) / 2);
+  int y1 = std::max(0, (tk.screen.LastY() + 1 - kHeight) / 2);
+  d.frame = tk.frames.Add(Rect{x1, y1, x1 + kWidth - 1, y1 + kHeight - 1}, Layer::Popup);
   // Movable like every frame: a right-drag takes it aside to see what lies beneath.
   Frame* frame = d.frame;
   d.listing = ListDirectory(d.directory, d.mask);
@@ -697,18 +675,18 @@ void FileDialog(const std::string& pattern_path, const std::string& title, Handl
     Dialog* dialog = DialogOf(frame);
     return dialog && DialogMouse(*dialog, mouse);
   };
-  d.hook = tk.PushInputHook(std::move(hook));
+  d.hook = tk.events.PushInputHook(std::move(hook));
   frame->on_close = [](Frame& closing) {
     auto& dialogs = Dialogs().dialogs;
     for (auto it = dialogs.begin(); it != dialogs.end(); ++it) {
       if ((*it)->frame == &closing) {
-        Tk().RemoveInputHook((*it)->hook);
+        Tk().events.RemoveInputHook((*it)->hook);
         dialogs.erase(it);
         break;
       }
     }
   };
-  tk.Freeze(frame);
+  tk.frames.FreezeAllExcept(frame);
 }
 
 std::string GetDialogPath(FrameHandle dialog) {
@@ -716,43 +694,5 @@ std::string GetDialogPath(FrameHandle dialog) {
   if (!d) return {};
   return DialogPath(d->directory, d->name, d->listing.entries);
 }
-
-namespace file_dialog {
-
-Point PartPoint(FrameHandle dialog, Part part) {
-  const Rect& r = dialog->rect;
-  auto centre = [&r](int x1, int y1, int x2, int y2) {
-    return Point{r.x1 + (x1 + x2) / 2, r.y1 + (y1 + y2) / 2};
-  };
-  switch (part) {
-    case Part::Ok:
-      return centre(kWidth / 2 - 100, kButtonY1, kWidth / 2 - 30, kButtonY2);
-    case Part::Cancel:
-      return centre(kWidth / 2 + 30, kButtonY1, kWidth / 2 + 100, kButtonY2);
-    case Part::NameField:
-      return centre(kFieldX1, kFieldY1, kFieldX2, kFieldY2);
-    case Part::ScrollUp:
-      return centre(kBarX1, kListY1, kBarX2, kListY1 + kArrowPx - 1);
-    case Part::ScrollDown:
-      return centre(kBarX1, kListY2 - kArrowPx + 1, kBarX2, kListY2);
-  }
-  return {};
-}
-
-Point RowPoint(FrameHandle dialog, int visible_row) {
-  return Point{dialog->rect.x1 + kRowX + 2 * kCharPx,
-               dialog->rect.y1 + kRowY + visible_row * kLinePx + kLinePx / 2};
-}
-
-int VisibleRows() {
-  return kListRows;
-}
-
-FrameHandle NewestDialog() {
-  auto& dialogs = Dialogs().dialogs;
-  return dialogs.empty() ? nullptr : dialogs.back()->frame;
-}
-
-}  // namespace file_dialog
 
 }  // namespace toolkit

@@ -50,16 +50,4 @@ std::string Printable(std::string_view text);
 // At most `max_chars` characters: a longer text keeps its start and end around "...".
 std::string CutMiddle(std::string_view text, size_t max_chars);
 
-// Where the parts of an open dialog stand on the screen (the centre of each), for the tests
-// that click them.
-struct Point {
-  int x = 0, y = 0;
-};
-enum class Part { Ok, Cancel, NameField, ScrollUp, ScrollDown };
-Point PartPoint(FrameHandle dialog, Part part);
-Point RowPoint(FrameHandle dialog, int visible_row);
-int VisibleRows();
-// The newest open dialog's frame, null when none is open.
-FrameHandle NewestDialog();
-
 }  // namespace toolkit::file_dialog

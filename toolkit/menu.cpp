@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "toolkit/private/toolkit_object.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_object.h"
 
 namespace toolkit {
 
@@ -26,14 +26,6 @@ constexpr int kEntryPadPx = 1;  // above and below an entry's text
 constexpr int kSeparatorHeightPx = 8;
 constexpr int kPullDownInsetPx = 2;  // outline plus one blank pixel
 constexpr int kShadowPx = 2;
-
-// A text with its hot letter marked by tildes ("~L~oad"), split into what is drawn and where
-// the underline goes.
-struct HotText {
-  std::string shown;
-  int hot_index = -1;  // into shown; -1 when there is no hot letter
-  char hot = 0;        // lower case
-};
 
 HotText ParseHotText(const std::string& text) {
   HotText out;
@@ -53,57 +45,15 @@ HotText ParseHotText(const std::string& text) {
   return out;
 }
 
-struct MenuEntry {
-  HotText text;
-  bool active = true;
-  bool separator = false;
-  Handler handler = nullptr;
-  bool Selectable() const { return active && !separator; }
-};
-
 }  // namespace
 
-struct Menu {
-  const BitmapFont* font = nullptr;
-  std::vector<MenuEntry> entries;
-};
-
 namespace {
-
-struct MenuTitle {
-  HotText text;
-  Menu* menu = nullptr;
-  ClickArea* area = nullptr;
-  int x1 = 0, x2 = 0;  // absolute
-};
-
-// The menus of one toolkit object.
-struct MenuSystem {
-  std::vector<std::unique_ptr<Menu>> menus;
-  Frame* bar = nullptr;
-  std::vector<MenuTitle> titles;
-  int next_title_x = 0;
-  HookId bar_hook = 0;
-
-  int menu_colour = 7;
-  int title_colour = 0;
-  int line_colour = 0;
-  int entry_active_colour = 0;
-  int entry_inactive_colour = 8;
-
-  // The open pull-down, if any.
-  Frame* pull_down = nullptr;
-  int open_title = -1;
-  int current = -1;  // highlighted entry, -1 none
-  HookId open_hook = 0;
-  int last_x = -1, last_y = -1;
-};
 
 Toolkit& Tk() {
   return CurrentToolkit();
 }
 MenuSystem& Menus() {
-  return Tk().Extension<MenuSystem>();
+  return Tk().menus;
 }
 
 const BitmapFont& BarFont(const MenuSystem& menus) {
@@ -116,12 +66,13 @@ const BitmapFont& BarFont(const MenuSystem& menus) {
 void DrawHotText(Frame& frame, int x, int y, const HotText& text, int colour,
                  const BitmapFont& font) {
   Toolkit& tk = Tk();
-  tk.TextIn(frame, x, y, text.shown, static_cast<uint8_t>(colour), font);
+  tk.painter.Text(frame, x, y, text.shown, static_cast<uint8_t>(colour), font);
   if (text.hot_index >= 0) {
-    int ux = x + tk.TextWidth(text.shown.substr(0, static_cast<size_t>(text.hot_index)), font);
-    int uw = tk.TextWidth(text.shown.substr(static_cast<size_t>(text.hot_index), 1), font);
+    int ux =
+        x + tk.painter.TextWidth(text.shown.substr(0, static_cast<size_t>(text.hot_index)), font);
+    int uw = tk.painter.TextWidth(text.shown.substr(static_cast<size_t>(text.hot_index), 1), font);
     int uy = y + font.height_px - 2;
-    tk.LineIn(frame, ux, uy, ux + uw - 1, uy, static_cast<uint8_t>(colour));
+    tk.painter.Line(frame, ux, uy, ux + uw - 1, uy, static_cast<uint8_t>(colour));
   }
 }
 
@@ -138,17 +89,17 @@ void DrawTitle(MenuSystem& menus, int index) {
   bool open = index == menus.open_title && menus.pull_down;
   int face = open ? menus.title_colour : menus.menu_colour;
   int ink = open ? menus.menu_colour : menus.title_colour;
-  Tk().FillIn(bar, Rect{title.x1, bar.rect.y1, title.x2, bar.rect.y2 - 1},
-              static_cast<uint8_t>(face));
+  Tk().painter.Fill(bar, Rect{title.x1, bar.rect.y1, title.x2, bar.rect.y2 - 1},
+                    static_cast<uint8_t>(face));
   DrawHotText(bar, title.x1, BarTextY(menus), title.text, ink, BarFont(menus));
 }
 
 void DrawBar(MenuSystem& menus) {
   if (!menus.bar) return;
   Frame& bar = *menus.bar;
-  Tk().FillIn(bar, Rect{bar.rect.x1, bar.rect.y1, bar.rect.x2, bar.rect.y2 - 1},
-              static_cast<uint8_t>(menus.menu_colour));
-  Tk().LineIn(bar, bar.rect.x1, bar.rect.y2, bar.rect.x2, bar.rect.y2, 0);
+  Tk().painter.Fill(bar, Rect{bar.rect.x1, bar.rect.y1, bar.rect.x2, bar.rect.y2 - 1},
+                    static_cast<uint8_t>(menus.menu_colour));
+  Tk().painter.Line(bar, bar.rect.x1, bar.rect.y2, bar.rect.x2, bar.rect.y2, 0);
   for (size_t i = 0; i < menus.titles.size(); ++i) DrawTitle(menus, static_cast<int>(i));
 }
 
@@ -190,15 +141,15 @@ void DrawEntry(MenuSystem& menus, int index) {
   Frame& frame = *menus.pull_down;
   Rect e = EntryRect(menus, index);
   if (entry.separator) {
-    Tk().FillIn(frame, e, static_cast<uint8_t>(menus.menu_colour));
+    Tk().painter.Fill(frame, e, static_cast<uint8_t>(menus.menu_colour));
     int y = (e.y1 + e.y2) / 2;
-    Tk().LineIn(frame, e.x1, y, e.x2, y, static_cast<uint8_t>(menus.line_colour));
+    Tk().painter.Line(frame, e.x1, y, e.x2, y, static_cast<uint8_t>(menus.line_colour));
     return;
   }
   int ink = entry.active ? menus.entry_active_colour : menus.entry_inactive_colour;
   int face = menus.menu_colour;
   if (index == menus.current) std::swap(ink, face);
-  Tk().FillIn(frame, e, static_cast<uint8_t>(face));
+  Tk().painter.Fill(frame, e, static_cast<uint8_t>(face));
   DrawHotText(frame, e.x1 + font.width_px, e.y1 + kEntryPadPx, entry.text, ink, font);
 }
 
@@ -209,11 +160,11 @@ void DrawPullDown(MenuSystem& menus) {
   Rect body{r.x1, r.y1, r.x2 - kShadowPx, r.y2 - kShadowPx};
   // The frame look gives the shadow (with its see-through corners); the outline then takes the
   // line colour and the face the menu colour.
-  tk.FrameFaceIn(frame);
+  tk.painter.FrameFace(frame);
   auto line = static_cast<uint8_t>(menus.line_colour);
-  tk.FillIn(frame, body, line);
-  tk.FillIn(frame, Rect{body.x1 + 1, body.y1 + 1, body.x2 - 1, body.y2 - 1},
-            static_cast<uint8_t>(menus.menu_colour));
+  tk.painter.Fill(frame, body, line);
+  tk.painter.Fill(frame, Rect{body.x1 + 1, body.y1 + 1, body.x2 - 1, body.y2 - 1},
+                  static_cast<uint8_t>(menus.menu_colour));
   const Menu& menu = *menus.titles[static_cast<size_t>(menus.open_title)].menu;
   for (size_t i = 0; i < menu.entries.size(); ++i) DrawEntry(menus, static_cast<int>(i));
 }
@@ -260,27 +211,27 @@ void OpenPullDown(int title_index) {
 
   int text_px = 0, height_px = 0;
   for (const auto& entry : menu.entries) {
-    text_px = std::max(text_px, tk.TextWidth(entry.text.shown, font));
+    text_px = std::max(text_px, tk.painter.TextWidth(entry.text.shown, font));
     height_px += EntryHeight(entry, font);
   }
   int width = 2 * kPullDownInsetPx + 2 * font.width_px + text_px + kShadowPx;
   int height = 2 * kPullDownInsetPx + height_px + kShadowPx;
   int x1 = title.x1;
-  if (x1 + width - 1 > tk.LastX()) x1 = std::max(0, tk.LastX() - width + 1);
+  if (x1 + width - 1 > tk.screen.LastX()) x1 = std::max(0, tk.screen.LastX() - width + 1);
   int y1 = menus.bar->rect.y2 + 1;
 
-  Frame* frame = tk.NewFrame(Rect{x1, y1, x1 + width - 1, y1 + height - 1}, Layer::Popup);
+  Frame* frame = tk.frames.Add(Rect{x1, y1, x1 + width - 1, y1 + height - 1}, Layer::Popup);
   frame->movable = false;
   menus.pull_down = frame;
   menus.open_title = title_index;
   menus.current = NextSelectable(menu, -1, 1);
-  menus.last_x = tk.machine().pointer_x();
-  menus.last_y = tk.machine().pointer_y();
-  menus.open_hook = tk.PushInputHook(InputHook{MenuKey, MenuMouse});
+  menus.last_x = tk.machine.pointer_x();
+  menus.last_y = tk.machine.pointer_y();
+  menus.open_hook = tk.events.PushInputHook(InputHook{MenuKey, MenuMouse});
   frame->on_close = [](Frame&) {
     MenuSystem& m = Menus();
     int was_open = m.open_title;
-    Tk().RemoveInputHook(m.open_hook);
+    Tk().events.RemoveInputHook(m.open_hook);
     m.open_hook = 0;
     m.pull_down = nullptr;
     m.open_title = -1;
@@ -301,7 +252,7 @@ void Choose(int index) {
   Handler handler = entry.handler;
   Frame* bar = menus.bar;
   ClosePullDown();
-  Tk().Present();
+  Tk().compositor.Present();
   if (handler) handler(bar, nullptr);
 }
 
@@ -461,10 +412,10 @@ FrameHandle CreateMenuBar(int x1, int y1, int x2) {
   MenuSystem& menus = Menus();
   Toolkit& tk = Tk();
   if (menus.bar) tk.CloseFrame(menus.bar);
-  const BitmapFont& font = tk.font();
+  const BitmapFont& font = tk.drawing.font();
   // The font's height, one blank row above and below, and the bar's bottom edge: 0 to 16 with
   // the 14-pixel font.
-  Frame* bar = tk.NewFrame(Rect{x1, y1, x2, y1 + font.height_px + 2}, Layer::Normal);
+  Frame* bar = tk.frames.Add(Rect{x1, y1, x2, y1 + font.height_px + 2}, Layer::Normal);
   bar->movable = false;
   menus.bar = bar;
   menus.titles.clear();
@@ -475,12 +426,12 @@ FrameHandle CreateMenuBar(int x1, int y1, int x2) {
   bar->on_close = [](Frame&) {
     MenuSystem& m = Menus();
     if (m.pull_down) Tk().CloseFrame(m.pull_down);
-    Tk().RemoveInputHook(m.bar_hook);
+    Tk().events.RemoveInputHook(m.bar_hook);
     m.bar_hook = 0;
     m.bar = nullptr;
     m.titles.clear();
   };
-  if (menus.bar_hook == 0) menus.bar_hook = tk.PushInputHook(InputHook{BarKey, nullptr});
+  if (menus.bar_hook == 0) menus.bar_hook = tk.events.PushInputHook(InputHook{BarKey, nullptr});
   DrawBar(menus);
   return bar;
 }
@@ -493,11 +444,11 @@ void AddMenuBarTitle(const std::string& title, MenuHandle menu) {
   t.text = ParseHotText(title);
   t.menu = menu;
   t.x1 = menus.next_title_x;
-  t.x2 = t.x1 + tk.TextWidth(t.text.shown, MenuFont(*menu)) - 1;
+  t.x2 = t.x1 + tk.painter.TextWidth(t.text.shown, MenuFont(*menu)) - 1;
   menus.next_title_x = t.x2 + 1;
   Rect bar = menus.bar->rect;
-  t.area = tk.AddClickArea(*menus.bar, Rect{t.x1 - bar.x1, 0, t.x2 - bar.x1, bar.y2 - bar.y1},
-                           TitleClicked, Hover::On);
+  t.area = tk.frames.AddClickArea(
+      *menus.bar, Rect{t.x1 - bar.x1, 0, t.x2 - bar.x1, bar.y2 - bar.y1}, TitleClicked, Hover::On);
   menus.titles.push_back(std::move(t));
   DrawTitle(menus, static_cast<int>(menus.titles.size()) - 1);
 }

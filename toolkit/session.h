@@ -2,11 +2,17 @@
 // tests make a fresh one for every case, so no state leaks between them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <ostream>
 
+#include "platform/input.h"
+
 namespace toolkit {
+
+struct Frame;
+using FrameHandle = Frame*;
 
 // Thrown by ExitProgram under ExitBehaviour::Throw instead of ending the process.
 struct ProgramEnded {
@@ -29,5 +35,20 @@ void SetNestedWaitHook(std::function<void()> hook);
 
 // For tests: the screen as composited, without the pointer drawn over it.
 uint8_t ScreenPixelWithoutPointer(int x, int y);
+
+// For tests: looking at the frames from outside.
+FrameHandle TopFrame();  // above all others; null when none is open
+bool IsOpenFrame(FrameHandle frame);
+bool IsPopupFrame(
+    FrameHandle frame);  // in the layer above every panel (pull-downs, dialogs, boxes)
+bool IsFrozenFrame(FrameHandle frame);
+size_t ClickAreaCount(FrameHandle frame);
+FrameHandle NewestFileDialog();  // null when no file dialog is open
+// What a key bound with AddGlobalKeyClick(frame, nullptr, key, ch, nullptr) does, called
+// straight away; false when the frame has no such key click (the menu bar has: Esc).
+bool RunFrameKeyClick(FrameHandle frame, platform::Key key, char ch);
+
+// For benchmarks: the whole screen composed and presented again.
+void RecomposeWholeScreen();
 
 }  // namespace toolkit

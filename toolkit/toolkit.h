@@ -1,6 +1,7 @@
 // The windowing toolkit's procedural API, the one the editor calls: run and exit, drawing,
 // the pointer, frames, click areas, buttons and pictures, windows, menus, the file dialog and the
-// critical-error box. Every call forwards to the current Toolkit object (toolkit_object.h).
+// critical-error box. Every call forwards to the current toolkit object
+// (private/toolkit_object.h); calling one before NewToolkit (session.h) stops the program.
 //
 // Coordinates are absolute screen pixels with both corners of a rectangle included, except
 // click-area and button rectangles, which are relative to their frame's top-left corner.
@@ -77,9 +78,6 @@ void SetCommandLine(int argc, char** argv);
 void StartToolkit();
 // Host file-operation failures (permission, read-only, full disk) go to the critical-error box.
 void InstallCriticalErrorHandler();
-// Whether InstallCriticalErrorHandler has run: file commands then report host failures through
-// ShowCriticalError.
-bool CriticalErrorHandlerInstalled();
 // Shows the critical-error box naming `path` and the host's `reason`, with an "OK" button.
 void ShowCriticalError(const std::string& path, const std::string& reason);
 
@@ -120,8 +118,7 @@ void DrawText(int x, int y, const std::string& text);
 const BitmapFont& BuiltInFont14();  // 8 pixels wide, 14 tall
 void SelectBitmapFont(const BitmapFont& font);
 void SetProportionalText(int on);
-// The stroked font is read from "LITT.CHR" in the current directory when it is there; nothing
-// draws with it.
+// Accepted for the program's sake; nothing draws with a stroked font on this host.
 void SelectStrokedFont(int font, int direction, int size);
 
 // ---- Pointer --------------------------------------------------------------------------------

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <memory>
 
+#include "toolkit/private/toolkit_object.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_object.h"
 
 namespace toolkit {
 
@@ -29,23 +29,30 @@ EarlySettings& Early() {
   return early;
 }
 
-Toolkit& Tk() {
-  if (!Current()) NewToolkit(ExitBehaviour::EndProcess, std::cout);
-  return *Current();
-}
-
 }  // namespace
 
 Toolkit& CurrentToolkit() {
-  return Tk();
+  if (!Current()) {
+    // A fault in the program, not in its input: say which and stop, rather than make a toolkit
+    // on whatever machine happens to be current.
+    std::cerr << "toolkit: called before the toolkit was made (NewToolkit, then StartToolkit)\n";
+    std::abort();
+  }
+  return *Current();
 }
+
+namespace {
+Toolkit& Tk() {
+  return CurrentToolkit();
+}
+}  // namespace
 
 // ---- Session --------------------------------------------------------------------------------
 
 void NewToolkit(ExitBehaviour exit_behaviour, std::ostream& out) {
   Current().reset();
   Current() = std::make_unique<Toolkit>(platform::CurrentMachine(), exit_behaviour, out);
-  Current()->SetDesktopSettings(Early().desktop);
+  Current()->compositor.SetDesktopSettings(Early().desktop);
   if (Early().argv) Current()->SetCommandLine(Early().argc, Early().argv);
 }
 
@@ -59,18 +66,50 @@ bool HaveToolkit() {
 }
 
 uint8_t ScreenPixelWithoutPointer(int x, int y) {
-  return Tk().ComposedPixel(x, y);
+  return Tk().compositor.ComposedPixel(x, y);
+}
+
+FrameHandle TopFrame() {
+  const auto& frames = Tk().frames.frames();
+  return frames.empty() ? nullptr : frames.back().get();
+}
+bool IsOpenFrame(FrameHandle frame) {
+  return Tk().frames.IsOpen(frame);
+}
+bool IsPopupFrame(FrameHandle frame) {
+  return IsOpenFrame(frame) && frame->layer == Layer::Popup;
+}
+bool IsFrozenFrame(FrameHandle frame) {
+  return IsOpenFrame(frame) && frame->frozen;
+}
+size_t ClickAreaCount(FrameHandle frame) {
+  return IsOpenFrame(frame) ? frame->areas.size() : 0;
+}
+FrameHandle NewestFileDialog() {
+  const auto& dialogs = Tk().dialogs.dialogs;
+  return dialogs.empty() ? nullptr : dialogs.back()->frame;
+}
+bool RunFrameKeyClick(FrameHandle frame, platform::Key key, char ch) {
+  if (!IsOpenFrame(frame) || !frame->on_key_click) return false;
+  auto on_key = frame->on_key_click;
+  on_key(key, ch);
+  return true;
+}
+void RecomposeWholeScreen() {
+  Toolkit& tk = Tk();
+  tk.screen.Damage(tk.screen.rect());
+  tk.compositor.Present();
 }
 
 void SetNestedWaitHook(std::function<void()> hook) {
-  Tk().SetNestedWaitHook(std::move(hook));
+  Tk().events.SetNestedWaitHook(std::move(hook));
 }
 
 // ---- Run ------------------------------------------------------------------------------------
 
 void SetDesktopSettings(const DesktopSettings& settings) {
   Early().desktop = settings;
-  if (Current()) Current()->SetDesktopSettings(settings);
+  if (Current()) Current()->compositor.SetDesktopSettings(settings);
 }
 
 void SetCommandLine(int argc, char** argv) {
@@ -83,27 +122,26 @@ void StartToolkit() {
   Tk().Start();
 }
 void InstallCriticalErrorHandler() {
-  Tk().critical_error_handler_installed = true;
-}
-bool CriticalErrorHandlerInstalled() {
-  return Current() && Current()->critical_error_handler_installed;
+  // The host has no critical-error interrupt to take over: its file failures come back to the
+  // program, which shows them with ShowCriticalError.
+  Tk();
 }
 void RunEventPass() {
-  Tk().RunPass();
+  Tk().events.RunPass();
 }
 void RunPassesUntilIdle() {
   // A pass that took input may have left more behind; one more pass sees the last of it.
-  while (Tk().RunPassReportingInput()) {
+  while (Tk().events.RunPass()) {
   }
 }
 void RunEventLoop() {
-  Tk().RunLoop();
+  Tk().events.RunLoop();
 }
 int ExitProgram(FrameHandle, AreaHandle) {
-  return Tk().Exit();
+  Tk().end.Exit();
 }
 void SetCloseHandler(Handler handler) {
-  Tk().SetCloseHandler(handler);
+  Tk().events.SetCloseHandler(handler);
 }
 std::array<uint8_t, 4> DetectVideo() {
   return platform::CurrentMachine().adapter().DetectVideo();
@@ -112,75 +150,72 @@ std::array<uint8_t, 4> DetectVideo() {
 // ---- Drawing --------------------------------------------------------------------------------
 
 int LastScreenX() {
-  return Tk().LastX();
+  return Tk().screen.LastX();
 }
 int LastScreenY() {
-  return Tk().LastY();
+  return Tk().screen.LastY();
 }
 
 void SetDrawingRegion(int x1, int y1, int x2, int y2, Clipping clipping) {
-  auto& state = Tk().draw_state();
-  state.region = Normalised(x1, y1, x2, y2);
-  state.clipping = clipping == Clipping::On;
+  DrawingState& drawing = Tk().drawing;
+  drawing.region = Normalised(x1, y1, x2, y2);
+  drawing.clipping = clipping == Clipping::On;
 }
 
 void SetFill(int pattern, int colour) {
-  auto& state = Tk().draw_state();
-  state.fill_pattern = pattern;
-  state.fill_colour = colour;
+  DrawingState& drawing = Tk().drawing;
+  drawing.fill_pattern = pattern;
+  drawing.fill_colour = colour;
 }
 
 void FillBox(int x1, int y1, int x2, int y2) {
-  Tk().DrawFill(x1, y1, x2, y2);
+  Tk().drawing.FillBox(x1, y1, x2, y2);
 }
 void DrawLine(int x1, int y1, int x2, int y2, int colour) {
-  Tk().DrawLineNow(x1, y1, x2, y2, colour);
+  Tk().drawing.DrawLine(x1, y1, x2, y2, colour);
 }
 void PlotPixel(int x, int y, int colour) {
-  Tk().PlotNow(x, y, colour);
+  Tk().drawing.PlotPixel(x, y, colour);
 }
 void SetDrawColour(int colour) {
-  Tk().draw_state().colour = colour;
+  Tk().drawing.colour = colour;
 }
 int DrawColour() {
-  return Tk().draw_state().colour;
+  return Tk().drawing.colour;
 }
 void DrawText(int x, int y, const std::string& text) {
-  Tk().TextNow(x, y, text);
-}
-const BitmapFont& BuiltInFont14() {
-  return kBuiltInFont14;
+  Tk().drawing.DrawText(x, y, text);
 }
 void SelectBitmapFont(const BitmapFont& font) {
-  Tk().draw_state().font = &font;
+  Tk().drawing.selected_font = &font;
 }
 void SetProportionalText(int on) {
-  Tk().draw_state().proportional = on != 0;
+  Tk().painter.set_proportional(on != 0);
 }
 void SelectStrokedFont(int, int, int) {
-  Tk().SelectStrokedFont();
+  Tk();  // nothing draws with a stroked font here
 }
 
 // ---- Pointer --------------------------------------------------------------------------------
 
 void HidePointer() {
-  Tk().HidePointer();
+  Tk().compositor.HidePointer();
 }
 void ShowPointer() {
-  Tk().ShowPointer();
+  Tk().compositor.ShowPointer();
 }
 void MovePointer(int x, int y) {
-  Tk().MovePointer(x, y);
+  Tk().compositor.MovePointer(x, y);
 }
 void SetPointerShape(PointerShape shape) {
-  Tk().SetPointerShape(shape);
+  Tk().compositor.SetPointerShape(shape);
 }
 void GetPointerPosition(int& x, int& y) {
-  x = Tk().machine().pointer_x();
-  y = Tk().machine().pointer_y();
+  x = Tk().machine.pointer_x();
+  y = Tk().machine.pointer_y();
 }
 int ReadButtonPresses(int button, int& press_count) {
-  return Tk().ReadButtonPresses(button, press_count);
+  return Tk().events.ReadButtonPresses(button, press_count);
 }
 
 // ---- Frames ---------------------------------------------------------------------------------
@@ -192,50 +227,51 @@ void CloseFrame(FrameHandle frame) {
   Tk().CloseFrame(frame);
 }
 void SetFrameMovable(FrameHandle frame, int movable) {
-  if (Tk().IsFrame(frame)) frame->movable = movable != 0;
+  if (Tk().frames.IsOpen(frame)) frame->movable = movable != 0;
 }
 Rect FrameRect(FrameHandle frame) {
-  return Tk().IsFrame(frame) ? frame->rect : kEmptyRect;
+  return Tk().frames.IsOpen(frame) ? frame->rect : kEmptyRect;
 }
 void BeginFrameUpdate(FrameHandle frame) {
-  Tk().BeginUpdate(frame, nullptr);
+  Tk().drawing.BeginUpdate(frame, nullptr);
 }
 void BeginAreaUpdate(FrameHandle frame, int x1, int y1, int x2, int y2) {
   const Rect area{x1, y1, x2, y2};
-  Tk().BeginUpdate(frame, &area);
+  Tk().drawing.BeginUpdate(frame, &area);
 }
 void EndUpdate() {
-  Tk().EndUpdate();
+  Tk().drawing.EndUpdate();
 }
 void FreezeFramesExcept(FrameHandle frame) {
-  Tk().Freeze(frame);
+  Tk().frames.FreezeAllExcept(frame);
 }
 void UnfreezeFrames() {
-  Tk().Unfreeze();
+  Tk().frames.Unfreeze();
 }
 
 // ---- Click areas ----------------------------------------------------------------------------
 
 AreaHandle DefineClickArea(FrameHandle frame, int x1, int y1, int x2, int y2, int enabled,
                            Handler handler, Hover hover) {
-  if (!Tk().IsFrame(frame)) return nullptr;
-  ClickArea* area = Tk().AddClickArea(*frame, Rect{x1, y1, x2, y2}, handler, hover);
+  if (!Tk().frames.IsOpen(frame)) return nullptr;
+  ClickArea* area = Tk().frames.AddClickArea(*frame, Rect{x1, y1, x2, y2}, handler, hover);
   area->enabled = enabled != 0;
   return area;
 }
 
 void SetClickAreasHover(FrameHandle frame, Hover hover) {
-  if (!Tk().IsFrame(frame)) return;
+  if (!Tk().frames.IsOpen(frame)) return;
   for (auto& area : frame->areas) area->hover = hover;
 }
 
 Rect ClickAreaRect(AreaHandle area) {
-  return Tk().ClickAreaRect(area);
+  Tk();
+  return FrameStack::ClickAreaRect(area);
 }
 
 void AddGlobalKeyClick(FrameHandle frame, AreaHandle area, platform::Key key, char ch,
                        Handler handler) {
-  Tk().AddGlobalKey(frame, area, key, ch, handler);
+  Tk().frames.AddKeyClick(KeyClick{frame, area, key, ch, handler});
 }
 
 // ---- Buttons and pictures -------------------------------------------------------------------
@@ -243,11 +279,11 @@ void AddGlobalKeyClick(FrameHandle frame, AreaHandle area, platform::Key key, ch
 static AreaHandle AddButton(FrameHandle frame, int x1, int y1, int x2, int y2, int dx, int dy,
                             Handler handler) {
   Toolkit& tk = Tk();
-  if (!tk.IsFrame(frame)) return nullptr;
-  ClickArea* area = tk.AddClickArea(*frame, Rect{x1, y1, x2, y2}, handler, Hover::Off);
+  if (!tk.frames.IsOpen(frame)) return nullptr;
+  ClickArea* area = tk.frames.AddClickArea(*frame, Rect{x1, y1, x2, y2}, handler, Hover::Off);
   area->content_dx = dx;
   area->content_dy = dy;
-  area->font = &tk.font();
+  area->font = &tk.drawing.font();
   return area;
 }
 
@@ -257,7 +293,7 @@ AreaHandle AddTextButton(FrameHandle frame, int x1, int y1, int x2, int y2, int 
   if (!area) return nullptr;
   area->kind = ClickArea::Kind::TextButton;
   area->label = label;
-  Tk().DrawButton(*area, ButtonLook::Raised);
+  Tk().painter.Button(*area, ButtonLook::Raised);
   return area;
 }
 
@@ -267,16 +303,16 @@ AreaHandle AddImageButton(FrameHandle frame, int x1, int y1, int x2, int y2, int
   if (!area) return nullptr;
   area->kind = ClickArea::Kind::ImageButton;
   area->picture = &picture;
-  Tk().DrawButton(*area, ButtonLook::Raised);
+  Tk().painter.Button(*area, ButtonLook::Raised);
   return area;
 }
 
 AreaHandle DrawImageArea(FrameHandle frame, int x, int y, const Picture& picture, Handler handler) {
   Toolkit& tk = Tk();
-  if (!tk.IsFrame(frame)) return nullptr;
-  tk.PictureIn(*frame, x, y, picture);
+  if (!tk.frames.IsOpen(frame)) return nullptr;
+  tk.painter.Picture(*frame, x, y, picture);
   const int rx = x - frame->rect.x1, ry = y - frame->rect.y1;
-  return tk.AddClickArea(
+  return tk.frames.AddClickArea(
       *frame,
       Rect{rx, ry, rx + std::max(picture.width, 1) - 1, ry + std::max(picture.height, 1) - 1},
       handler, Hover::Off);
@@ -284,49 +320,50 @@ AreaHandle DrawImageArea(FrameHandle frame, int x, int y, const Picture& picture
 
 int TrackButtonPress(FrameHandle frame, AreaHandle area) {
   Toolkit& tk = Tk();
-  if (!tk.IsFrame(frame) || !area || area->frame != frame) return 0;
-  return tk.TrackButton(*area);
+  if (!tk.frames.IsOpen(frame) || !area || area->frame != frame) return 0;
+  return tk.events.TrackButton(*area);
 }
 
 void DrawButtonUp(FrameHandle frame, AreaHandle area) {
   Toolkit& tk = Tk();
-  if (!tk.IsFrame(frame) || !area || area->frame != frame) return;
-  tk.DrawButton(*area, ButtonLook::Raised);
+  if (!tk.frames.IsOpen(frame) || !area || area->frame != frame) return;
+  tk.painter.Button(*area, ButtonLook::Raised);
 }
 
 // ---- Windows --------------------------------------------------------------------------------
 
 WindowHandle MakeWindow(int x1, int y1, int x2, int y2) {
-  return Tk().MakeWindow(Rect{x1, y1, x2, y2});
+  return Tk().windows.Make(Rect{x1, y1, x2, y2});
 }
 void SetWindowMinSize(WindowHandle window, int width, int height) {
-  if (!Tk().IsWindow(window)) return;
+  if (!Tk().windows.IsWindow(window)) return;
   window->min_width = width;
   window->min_height = height;
 }
 void SetWindowResizeHandle(WindowHandle window, int on) {
-  if (Tk().IsWindow(window)) window->resize_handle = on != 0;
+  if (Tk().windows.IsWindow(window)) window->resize_handle = on != 0;
 }
 void SetWindowDrawRoutine(WindowHandle window, Handler routine) {
-  if (Tk().IsWindow(window)) window->draw_routine = routine;
+  if (Tk().windows.IsWindow(window)) window->draw_routine = routine;
 }
 void SetWindowTextColour(WindowHandle window, int colour) {
-  if (Tk().IsWindow(window)) window->text_colour = colour;
+  if (Tk().windows.IsWindow(window)) window->text_colour = colour;
 }
 void DisplayWindow(WindowHandle window) {
-  if (Tk().IsWindow(window)) Tk().DisplayWindow(*window);
+  if (Tk().windows.IsWindow(window)) Tk().windows.Display(*window);
 }
 void WriteWindowText(WindowHandle window, int column, int row, const std::string& text) {
-  if (Tk().IsWindow(window)) Tk().WriteWindowText(*window, column, row, text);
+  if (Tk().windows.IsWindow(window)) Tk().windows.WriteText(*window, column, row, text);
 }
 WindowHandle WindowOfFrame(FrameHandle frame) {
-  return Tk().IsFrame(frame) ? frame->window : nullptr;
+  return Tk().frames.IsOpen(frame) ? frame->window : nullptr;
 }
 FrameHandle WindowFrame(WindowHandle window) {
-  return Tk().IsWindow(window) ? window->frame : nullptr;
+  return Tk().windows.IsWindow(window) ? window->frame : nullptr;
 }
 Rect WindowRect(WindowHandle window) {
-  return Tk().IsWindow(window) ? window->rect : kEmptyRect;
+  Toolkit& tk = Tk();
+  return tk.windows.IsWindow(window) ? tk.windows.RectOf(*window) : kEmptyRect;
 }
 
 }  // namespace toolkit

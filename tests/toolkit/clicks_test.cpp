@@ -11,7 +11,6 @@
 #include "tests/support/session.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_object.h"
 
 namespace {
 
@@ -243,7 +242,7 @@ TEST_F(Clicks, AWindowRedisplayedKeepsOneSetOfClickAreas) {
   DisplayWindow(w);
   EXPECT_EQ(draw_count, 3);
   EXPECT_EQ(WindowOfFrame(WindowFrame(w)), w);
-  EXPECT_EQ(WindowFrame(w)->areas.size(), 1u);
+  EXPECT_EQ(ClickAreaCount(WindowFrame(w)), 1u);
   s.Click(290, 85);
   EXPECT_EQ(calls, std::vector<std::string>{"A"});
 }

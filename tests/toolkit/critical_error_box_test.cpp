@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "tests/support/session.h"
-#include "toolkit/file_dialog.h"
+#include "toolkit/session.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_object.h"
 
 namespace {
 
 using platform::Key;
 using namespace toolkit;
-
-FrameHandle TopFrame() {
-  return CurrentToolkit().frames().back().get();
-}
 
 std::vector<uint8_t> Screen(const testing_support::Session& s) {
   std::vector<uint8_t> out;
@@ -46,7 +41,7 @@ TEST_P(CriticalErrorBoxTest, LongPathIsCutInTheMiddleInsideTheBox) {
   s.Settle();
   FrameHandle box = TopFrame();
   Rect r = FrameRect(box);
-  EXPECT_EQ(box->layer, Layer::Popup);
+  EXPECT_TRUE(IsPopupFrame(box));
   EXPECT_GE(r.x1, 0);
   EXPECT_LE(r.x2, LastScreenX());
   EXPECT_LE(r.y2, LastScreenY());
@@ -75,12 +70,12 @@ TEST(CriticalErrorBox, StandsAboveTheFileDialogAndEnterClosesItFirst) {
   ShowCriticalError("/read-only/SMILE.C", "Read-only file system");
   s.Settle();
   FrameHandle box = TopFrame();
-  EXPECT_NE(box, file_dialog::NewestDialog());
+  EXPECT_NE(box, NewestFileDialog());
   s.Key(Key::Enter);
-  EXPECT_FALSE(CurrentToolkit().IsFrame(box));
-  EXPECT_NE(file_dialog::NewestDialog(), nullptr);  // the dialog is still there
+  EXPECT_FALSE(IsOpenFrame(box));
+  EXPECT_NE(NewestFileDialog(), nullptr);  // the dialog is still there
   s.Key(Key::Escape);
-  EXPECT_EQ(file_dialog::NewestDialog(), nullptr);
+  EXPECT_EQ(NewestFileDialog(), nullptr);
 }
 
 TEST(CriticalErrorBox, FreezesNothing) {
@@ -89,7 +84,7 @@ TEST(CriticalErrorBox, FreezesNothing) {
   FrameHandle panel = CreateFrame(x, y, w, h);
   ShowCriticalError("/x/SMILE.C", "No space left on device");
   s.Settle();
-  EXPECT_FALSE(panel->frozen);
+  EXPECT_FALSE(IsFrozenFrame(panel));
 }
 
 }  // namespace

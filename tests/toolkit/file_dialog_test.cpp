@@ -12,8 +12,8 @@
 
 #include "platform/dos_files.h"
 #include "tests/support/session.h"
+#include "toolkit/session.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_object.h"
 
 namespace {
 
@@ -109,6 +109,51 @@ TEST(FileDialogText, PrintableAndCutMiddle) {
   EXPECT_EQ(CutMiddle("abcdef", 3), "abc");
 }
 
+// Where the parts of an open dialog stand (the centre of each), from its top-left corner: the
+// dialog is 400 by 306, its list starts at (10, 42) with 13 rows of 14 pixels, the scroll bar
+// runs from x 371 to 386 beside it, the name field and the buttons follow below.
+constexpr int kListY1 = 42, kListRows = 13, kLinePx = 14, kCharPx = 8;
+constexpr int kListY2 = kListY1 + kListRows * kLinePx + 5;
+constexpr int kRowX = 14, kRowY = kListY1 + 3;
+constexpr int kBarX1 = 400 - 29, kBarX2 = 400 - 14, kArrowPx = 16;
+constexpr int kFieldX1 = 58, kFieldY1 = kListY2 + 7, kFieldX2 = 400 - 14;
+constexpr int kFieldY2 = kFieldY1 + kLinePx + 3;
+constexpr int kButtonY1 = kFieldY2 + 4 + kLinePx + 4, kButtonY2 = kButtonY1 + 23;
+
+struct Point {
+  int x = 0, y = 0;
+};
+enum class Part { Ok, Cancel, NameField, ScrollUp, ScrollDown };
+
+Point PartPoint(FrameHandle dialog, Part part) {
+  const Rect r = FrameRect(dialog);
+  auto centre = [&r](int x1, int y1, int x2, int y2) {
+    return Point{r.x1 + (x1 + x2) / 2, r.y1 + (y1 + y2) / 2};
+  };
+  switch (part) {
+    case Part::Ok:
+      return centre(100, kButtonY1, 170, kButtonY2);
+    case Part::Cancel:
+      return centre(230, kButtonY1, 300, kButtonY2);
+    case Part::NameField:
+      return centre(kFieldX1, kFieldY1, kFieldX2, kFieldY2);
+    case Part::ScrollUp:
+      return centre(kBarX1, kListY1, kBarX2, kListY1 + kArrowPx - 1);
+    case Part::ScrollDown:
+      return centre(kBarX1, kListY2 - kArrowPx + 1, kBarX2, kListY2);
+  }
+  return {};
+}
+
+Point RowPoint(FrameHandle dialog, int visible_row) {
+  const Rect r = FrameRect(dialog);
+  return Point{r.x1 + kRowX + 2 * kCharPx, r.y1 + kRowY + visible_row * kLinePx + kLinePx / 2};
+}
+
+int VisibleRows() {
+  return kListRows;
+}
+
 // A temporary directory, removed afterwards.
 class TempDir {
  public:
@@ -196,7 +241,7 @@ class FileDialogTest : public ::testing::Test {
   FrameHandle Open(const std::string& pattern) {
     FileDialog(pattern, "Load Icon", CloseOnCompletion);
     s.Settle();
-    return NewestDialog();
+    return NewestFileDialog();
   }
   void ClickPart(FrameHandle d, Part part) {
     Point p = PartPoint(d, part);
@@ -210,7 +255,7 @@ class FileDialogTest : public ::testing::Test {
     Point p = RowPoint(d, row);
     s.DoubleClick(p.x, p.y);
   }
-  bool Open() const { return NewestDialog() != nullptr; }
+  bool Open() const { return NewestFileDialog() != nullptr; }
 
   TempDir dir;
   testing_support::Session s;
@@ -441,7 +486,7 @@ TEST(FileDialogEga, FitsTheSmallerScreen) {
   testing_support::Session s(platform::AdapterKind::Ega);
   FileDialog(dir.path() + "/*.C", "Save as", CloseOnCompletion);
   s.Settle();
-  FrameHandle d = NewestDialog();
+  FrameHandle d = NewestFileDialog();
   ASSERT_NE(d, nullptr);
   Rect r = FrameRect(d);
   EXPECT_GE(r.x1, 0);

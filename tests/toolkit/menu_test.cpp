@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "tests/support/session.h"
+#include "toolkit/session.h"
 #include "toolkit/toolkit.h"
-#include "toolkit/toolkit_object.h"
 
 namespace {
 
@@ -17,10 +17,9 @@ using namespace toolkit;
 std::vector<std::string> chosen;
 bool popup_open_in_handler = false;
 
+// Popups stand above every other frame, so one is open when the top frame is one.
 bool AnyPopup() {
-  for (const auto& f : CurrentToolkit().frames())
-    if (f->layer == Layer::Popup) return true;
-  return false;
+  return IsPopupFrame(TopFrame());
 }
 
 template <const char* kName>
@@ -221,8 +220,7 @@ TEST_F(MenuTest, GlobalEscapeClosesTheOpenPullDown) {
   // The editor's AddGlobalKeyClick(bar, nullptr, Esc, 0, nullptr) path, without the menu's own
   // key hook in front of it.
   s.Click(kFileX, kTitleY);
-  ASSERT_TRUE(bar->on_key_click);
-  bar->on_key_click(Key::Escape, 0);
+  ASSERT_TRUE(RunFrameKeyClick(bar, Key::Escape, 0));
   s.Settle();
   EXPECT_FALSE(AnyPopup());
 }
@@ -245,10 +243,10 @@ TEST(MenuEdge, PullDownAtTheRightEdgeMovesLeftToStayOnTheScreen) {
   AddMenuBarTitle("~F~ill" + std::string(63, ' '), wide);
   AddMenuBarTitle("~W~ide", wide);  // x 544-591; the pull-down is 230 pixels wide
   s.Key(Key::Char, 'w', true);
-  const Frame* pull_down = CurrentToolkit().frames().back().get();
-  ASSERT_EQ(pull_down->layer, Layer::Popup);
-  EXPECT_EQ(pull_down->rect.x2, LastScreenX());
-  EXPECT_GT(pull_down->rect.x1, 0);
+  FrameHandle pull_down = TopFrame();
+  ASSERT_TRUE(IsPopupFrame(pull_down));
+  EXPECT_EQ(FrameRect(pull_down).x2, LastScreenX());
+  EXPECT_GT(FrameRect(pull_down).x1, 0);
 }
 
 TEST_F(MenuTest, PullDownRestoresWhatItCoveredOnEverySwitch) {

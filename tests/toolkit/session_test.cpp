@@ -91,3 +91,16 @@ TEST(Session, WithoutStartingTheMachineStaysInTextMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// The API used with no toolkit made is a fault of the program: it stops and says so, instead of
+// quietly making a toolkit on whatever machine is current.
+TEST(SessionDeathTest, TheApiWithoutAToolkitStopsWithAMessage) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  ASSERT_FALSE(HaveToolkit());
+  EXPECT_DEATH(LastScreenX(), "called before the toolkit was made");
+  EXPECT_DEATH(CloseFrame(nullptr), "called before the toolkit was made");
+}
+
+}  // namespace

@@ -1,0 +1,168 @@
+// The compositor: desktop, composing the damage, the software pointer, presenting.
+#include "toolkit/private/compositor.h"
+
+#include <algorithm>
+
+#include "platform/palette.h"
+
+namespace toolkit {
+
+using namespace platform::colours;
+
+namespace {
+
+// The pointer shapes: 'X' black, '.' white, blank transparent. Hot spot at (hot_x, hot_y).
+struct PointerImage {
+  int hot_x, hot_y;
+  const char* rows[16];
+};
+constexpr PointerImage kArrow = {
+    0,
+    0,
+    {".", "..", ".X.", ".XX.", ".XXX.", ".XXXX.", ".XXXXX.", ".XXXXXX.", ".XXXXXXX.", ".XXXXXXXX.",
+     ".XXXXX.....", ".XX.XX.", ".X. .XX.", "..  .XX.", "     .XX.", "     ...."}};
+constexpr PointerImage kHourglass = {
+    6,
+    7,
+    {".............", ".XXXXXXXXXXX.", "..X.......X..", " .X.......X. ", " .XX.XXX.XX. ",
+     "  .XX.X.XX.  ", "   .XX.XX.   ", "    .XXX.    ", "   .XX.XX.   ", "  .XX...XX.  ",
+     " .XX..X..XX. ", " .X..XXX..X. ", " .X.XXXXX.X. ", "..XXXXXXXXX..", ".XXXXXXXXXXX.",
+     "............."}};
+
+const PointerImage& ImageOf(PointerShape shape) {
+  return shape == PointerShape::Hourglass ? kHourglass : kArrow;
+}
+
+}  // namespace
+
+void Compositor::Start() {
+  DrawDesktop();
+  composed_.assign(static_cast<size_t>(screen_.width()) * screen_.height(), 0);
+  started_ = true;
+  screen_.Damage(screen_.rect());
+  pointer_dirty_ = true;
+  drawn_pointer_ = platform::kEmptyRect;
+  Present();
+}
+
+void Compositor::DrawDesktop() {
+  const int width = screen_.width(), height = screen_.height();
+  desktop_.assign(static_cast<size_t>(width) * height, 0);
+  const DesktopSettings& s = desktop_settings_;
+  const uint8_t colour = static_cast<uint8_t>(s.colour & 15);
+  for (int y = 0; y < height; ++y) {
+    uint8_t* row = &desktop_[static_cast<size_t>(y) * width];
+    const uint8_t bits = s.pattern[y % 8];
+    for (int x = 0; x < width; ++x) {
+      const bool set = !s.pattern_on || ((bits >> (7 - x % 8)) & 1);
+      row[x] = set ? colour : kBlack;
+    }
+  }
+}
+
+Surface Compositor::DesktopSurface(const Rect& clip) {
+  return Surface{desktop_.data(), screen_.rect(), Intersect(clip, screen_.rect())};
+}
+
+void Compositor::Compose() {
+  if (screen_.damage().Empty() || composed_.empty()) return;
+  const Rect d = screen_.TakeDamage();
+  const int width = screen_.width();
+  for (int y = d.y1; y <= d.y2; ++y) {
+    const size_t row = static_cast<size_t>(y) * width;
+    std::copy(&desktop_[row + d.x1], &desktop_[row + d.x2] + 1, &composed_[row + d.x1]);
+  }
+  for (const auto& f : frames_.frames()) {
+    const Rect r = Intersect(f->rect, d);
+    if (r.Empty()) continue;
+    const int w = f->width();
+    for (int y = r.y1; y <= r.y2; ++y) {
+      const uint8_t* src =
+          &f->pixels[static_cast<size_t>(y - f->rect.y1) * w + (r.x1 - f->rect.x1)];
+      uint8_t* dst = &composed_[static_cast<size_t>(y) * width + r.x1];
+      for (int x = 0; x <= r.x2 - r.x1; ++x) {
+        if (src[x] != kSeeThrough) dst[x] = src[x];
+      }
+    }
+  }
+  to_copy_ = Union(to_copy_, d);
+}
+
+uint8_t Compositor::ComposedPixel(int x, int y) {
+  if (composed_.empty() || !screen_.rect().Contains(x, y)) return 0;
+  Compose();
+  return composed_[static_cast<size_t>(y) * screen_.width() + x];
+}
+
+Rect Compositor::PointerRect() const {
+  const PointerImage& image = ImageOf(pointer_shape_);
+  const int x = machine_.pointer_x() - image.hot_x, y = machine_.pointer_y() - image.hot_y;
+  return Rect{x, y, x + 15, y + 15};
+}
+
+void Compositor::CopyToPlane(const Rect& rect, uint8_t* plane) const {
+  const int width = screen_.width();
+  for (int y = rect.y1; y <= rect.y2; ++y) {
+    const size_t row = static_cast<size_t>(y) * width;
+    std::copy(&composed_[row + rect.x1], &composed_[row + rect.x2] + 1, &plane[row + rect.x1]);
+  }
+}
+
+void Compositor::DrawPointer(const Rect& at, uint8_t* plane) const {
+  const PointerImage& image = ImageOf(pointer_shape_);
+  for (int r = 0; r < 16; ++r) {
+    const int y = at.y1 + r;
+    if (y < 0 || y > screen_.LastY()) continue;
+    const char* line = image.rows[r];
+    for (int c = 0; line[c]; ++c) {
+      const int x = at.x1 + c;
+      if (x < 0 || x > screen_.LastX() || line[c] == ' ') continue;
+      plane[static_cast<size_t>(y) * screen_.width() + x] = line[c] == 'X' ? kBlack : kWhite;
+    }
+  }
+}
+
+void Compositor::Present() {
+  if (!started_ || stopped_) return;
+  Compose();
+  const bool visible = pointer_hidden_ == 0;
+  const Rect pointer_now = visible ? PointerRect() : platform::kEmptyRect;
+  if (!pointer_dirty_ && pointer_now.x1 == drawn_pointer_.x1 &&
+      pointer_now.y1 == drawn_pointer_.y1 && to_copy_.Empty()) {
+    return;
+  }
+  const Rect screen = screen_.rect();
+  Rect copy = Union(to_copy_, Intersect(drawn_pointer_, screen));
+  copy = Union(copy, Intersect(pointer_now, screen));
+  platform::VideoAdapter& adapter = machine_.adapter();
+  uint8_t* plane = adapter.pixels();
+  if (!copy.Empty() && plane) {
+    CopyToPlane(copy, plane);
+    if (visible) DrawPointer(pointer_now, plane);
+    adapter.MarkChanged(copy);
+  }
+  drawn_pointer_ = pointer_now;
+  pointer_dirty_ = false;
+  to_copy_ = platform::kEmptyRect;
+  machine_.Present();
+}
+
+void Compositor::ShowPointer() {
+  if (pointer_hidden_ > 0) --pointer_hidden_;
+  pointer_dirty_ = true;
+}
+
+void Compositor::MovePointer(int x, int y) {
+  machine_.SetPointer(std::clamp(x, 0, screen_.LastX()), std::clamp(y, 0, screen_.LastY()), true);
+  pointer_dirty_ = true;
+}
+
+void Compositor::SetPointerShape(PointerShape shape) {
+  if (shape == pointer_shape_) return;
+  pointer_shape_ = shape;
+  pointer_dirty_ = true;
+  // Shown at once: the hourglass goes up before the slow work, not after it.
+  Present();
+}
+
+}  // namespace toolkit

@@ -1,0 +1,66 @@
+// The compositor: the desktop, the composed screen, the software pointer and presenting.
+// Damage (screen.h) is recomposed from the desktop and the frames bottom to top; a present
+// copies what changed into the adapter's plane, draws the pointer over it last and lets the
+// host show it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/machine.h"
+#include "toolkit/private/frame_stack.h"
+#include "toolkit/private/painter.h"
+#include "toolkit/private/screen.h"
+#include "toolkit/toolkit.h"
+
+namespace toolkit {
+
+class Compositor {
+ public:
+  Compositor(Screen& screen, const FrameStack& frames, platform::Machine& machine)
+      : screen_(screen), frames_(frames), machine_(machine) {}
+
+  void SetDesktopSettings(const DesktopSettings& settings) { desktop_settings_ = settings; }
+  // Draws the desktop, composes the whole screen and presents it; from now on presents show.
+  void Start();
+  void Stop() { stopped_ = true; }  // the program ends: nothing is shown any more
+  // The desktop as a bitmap to draw on (empty before Start).
+  bool has_desktop() const { return !desktop_.empty(); }
+  Surface DesktopSurface(const Rect& clip);
+
+  void Compose();  // composes the damage only
+  void Present();  // composes the damage, draws the pointer, shows it
+  uint8_t ComposedPixel(int x, int y);
+
+  // The pointer: hiding nests, as many Show calls bring it back.
+  void HidePointer() {
+    ++pointer_hidden_;
+    pointer_dirty_ = true;
+  }
+  void ShowPointer();
+  void MovePointer(int x, int y);  // clamped to the screen; the host's pointer follows
+  void SetPointerShape(PointerShape shape);
+
+ private:
+  void DrawDesktop();
+  Rect PointerRect() const;
+  void CopyToPlane(const Rect& rect, uint8_t* plane) const;
+  void DrawPointer(const Rect& at, uint8_t* plane) const;
+
+  Screen& screen_;
+  const FrameStack& frames_;
+  platform::Machine& machine_;
+  DesktopSettings desktop_settings_;
+  std::vector<uint8_t> desktop_;   // screen-sized
+  std::vector<uint8_t> composed_;  // desktop and frames, without the pointer
+  Rect to_copy_;                   // composed, not yet in the adapter's plane
+  bool started_ = false;
+  bool stopped_ = false;
+
+  int pointer_hidden_ = 0;
+  PointerShape pointer_shape_ = PointerShape::Arrow;
+  bool pointer_dirty_ = true;
+  Rect drawn_pointer_;  // where the pointer stands in the adapter's plane
+};
+
+}  // namespace toolkit

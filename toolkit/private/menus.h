@@ -1,0 +1,64 @@
+// The menus' state: the menu bar with its titles, the menus they open, and the open pull-down.
+// The code that draws and drives them is menu.cpp.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "toolkit/private/event_pass.h"
+#include "toolkit/private/frame_stack.h"
+#include "toolkit/toolkit.h"
+
+namespace toolkit {
+
+// A text with its hot letter marked by tildes ("~L~oad"), split into what is drawn and where
+// the underline goes.
+struct HotText {
+  std::string shown;
+  int hot_index = -1;  // into shown; -1 when there is no hot letter
+  char hot = 0;        // lower case
+};
+
+struct MenuEntry {
+  HotText text;
+  bool active = true;
+  bool separator = false;
+  Handler handler = nullptr;
+  bool Selectable() const { return active && !separator; }
+};
+
+struct Menu {
+  const BitmapFont* font = nullptr;
+  std::vector<MenuEntry> entries;
+};
+
+struct MenuTitle {
+  HotText text;
+  Menu* menu = nullptr;
+  ClickArea* area = nullptr;
+  int x1 = 0, x2 = 0;  // absolute
+};
+
+struct MenuSystem {
+  std::vector<std::unique_ptr<Menu>> menus;
+  Frame* bar = nullptr;
+  std::vector<MenuTitle> titles;
+  int next_title_x = 0;
+  HookId bar_hook = 0;
+
+  int menu_colour = 7;
+  int title_colour = 0;
+  int line_colour = 0;
+  int entry_active_colour = 0;
+  int entry_inactive_colour = 8;
+
+  // The open pull-down, if any.
+  Frame* pull_down = nullptr;
+  int open_title = -1;
+  int current = -1;  // highlighted entry, -1 none
+  HookId open_hook = 0;
+  int last_x = -1, last_y = -1;
+};
+
+}  // namespace toolkit
