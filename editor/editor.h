@@ -21,16 +21,20 @@ enum class KavStep {
   StartToolkit,
   InstallCriticalErrorHandler,
   SetUpMainScreen,
+  OpenCommandLineFile,
   RunEventLoop,
 };
 // Runs one step; false when the run is to end here (an interrupt on the title screen).
 bool RunKavStep(KavStep step);
-// All six steps on the current machine and toolkit; returns only when the run ended before the
+// All the steps on the current machine and toolkit; returns only when the run ended before the
 // event loop, with the exit code.
 int KavMain();
 // "--help" or "--version" anywhere on the command line (those exact words; the first one
 // counts): writes its text to out and returns true, and kav ends with 0 before a window opens.
 bool AnswerHelpOrVersion(int argc, char** argv, std::ostream& out);
+// The icon file named on the command line, into CommandLineFile: the first argument that is not
+// blank once the toolkit has taken its options (/NOMOUSE is blanked); "" when there is none.
+void TakeCommandLineFile(int argc, char** argv);
 
 // ---- title_screen.cpp, title_font.cpp ----------------------------------------------------------
 inline constexpr int kTitleLineCount = 25;
@@ -77,6 +81,10 @@ int ExitSaveAsCompletion(FrameHandle dialog, AreaHandle unused);
 int LoadSaveAsCompletion(FrameHandle dialog, AreaHandle unused);
 int LoadCompletion(FrameHandle dialog, AreaHandle unused);
 int CloseMessageBox(FrameHandle frame, AreaHandle area);
+// Load's last step, for the dialog's choice and for the file named on the command line: opens
+// path by the path rule (SMILE.TXT opens SMILE.C) and shows the icon and its name, or the
+// critical-error box, or "This is not an icon file".
+void LoadIconFile(const std::string& path);
 void AskSaveCurrentWork(toolkit::Handler ok, toolkit::Handler cancel);
 // True when the file was written; on failure the critical-error box says why and the work
 // counts as unsaved.

@@ -17,6 +17,7 @@ int PaintMode;
 int CellDoneFlag;
 std::string StartUpDirectory;
 std::string CurrentFilePath;
+std::string CommandLineFile;
 int TitleFontFlag;
 
 toolkit::FrameHandle GridPanel;
@@ -48,6 +49,7 @@ void ResetEditorState() {
   IconBitmap = {};
   StartUpDirectory.clear();
   CurrentFilePath.clear();
+  CommandLineFile.clear();
   TitleFontFlag = 0;
   GridPanel = PreviewPanel = FilePanel = nullptr;
   ToolPanel = LogoPanel = nullptr;

@@ -236,15 +236,21 @@ int LoadPromptCancel(FrameHandle frame, AreaHandle area) {
   return 0;
 }
 
+int LoadCompletion(FrameHandle dialog, AreaHandle) {
+  const std::string path = ChosenPath(dialog);
+  CloseBoxOrDialog(dialog);
+  LoadIconFile(path);
+  return 0;
+}
+
 // The file is opened before anything is cleared: a file that cannot be read leaves the icon,
 // the name area, the current file and the flag as they were.
-int LoadCompletion(FrameHandle dialog, AreaHandle) {
-  const std::string path = icon::FormIconFilePath(ChosenPath(dialog)).path;
-  CloseBoxOrDialog(dialog);
+void LoadIconFile(const std::string& chosen_path) {
+  const std::string path = icon::FormIconFilePath(chosen_path).path;
   platform::OpenResult file = platform::OpenForReading(path);
   if (!file.stream) {
     toolkit::ShowCriticalError(path, file.error);
-    return 0;
+    return;
   }
   icon::ClearRowsBeforeLoad(IconBitmap);
   ClearNameArea();
@@ -252,7 +258,7 @@ int LoadCompletion(FrameHandle dialog, AreaHandle) {
   if (!icon::FindIconDeclaration(in)) {
     RepaintIcon();
     ShowNotIconFileBox();
-    return 0;
+    return;
   }
   toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
   icon::ReadIconValues(in, IconBitmap);
@@ -262,7 +268,6 @@ int LoadCompletion(FrameHandle dialog, AreaHandle) {
   toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
   toolkit::ShowPointer();
   RepaintIcon();
-  return 0;
 }
 
 }  // namespace editor

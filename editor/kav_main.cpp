@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "editor/editor.h"
+#include "editor/editor_state.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 #include "platform/palette.h"
 
@@ -12,10 +14,11 @@ namespace editor {
 namespace {
 
 constexpr std::string_view kHelp =
-    "Usage: kav [/NOMOUSE]\n"
+    "Usage: kav [/NOMOUSE] [FILE]\n"
     "KAV, the Ostrell icon editor: draws 16x32 monochrome icons for text-mode programs\n"
     "and saves them as C source files (NAME.C) that glyphin loads into a console font.\n"
     "\n"
+    "  FILE       open this icon file at start, as Load does (smile opens SMILE.C)\n"
     "  /NOMOUSE   no mouse: the arrow keys move the pointer, Space or Enter is the left button\n"
     "  --help     show this help and end\n"
     "  --version  show the version and end\n"
@@ -51,6 +54,10 @@ bool RunKavStep(KavStep step) {
     case KavStep::SetUpMainScreen:
       SetUpMainScreen();
       return true;
+    case KavStep::OpenCommandLineFile:
+      // As Load does it, boxes included; the event loop then answers them.
+      if (!CommandLineFile.empty()) LoadIconFile(platform::UpperCaseFileName(CommandLineFile));
+      return true;
     case KavStep::RunEventLoop:
       toolkit::RunEventLoop();
   }
@@ -60,7 +67,8 @@ bool RunKavStep(KavStep step) {
 int KavMain() {
   for (KavStep step :
        {KavStep::ShowTitleScreen, KavStep::WriteDesktopSettings, KavStep::StartToolkit,
-        KavStep::InstallCriticalErrorHandler, KavStep::SetUpMainScreen, KavStep::RunEventLoop}) {
+        KavStep::InstallCriticalErrorHandler, KavStep::SetUpMainScreen,
+        KavStep::OpenCommandLineFile, KavStep::RunEventLoop}) {
     if (!RunKavStep(step)) {
       // Ctrl-Break on the title screen: nothing to keep, the run ends as Ctrl-Break does.
       platform::LeaveSayingBye(platform::CurrentMachine(), std::cout);
@@ -79,6 +87,16 @@ bool AnswerHelpOrVersion(int argc, char** argv, std::ostream& out) {
     }
   }
   return false;
+}
+
+void TakeCommandLineFile(int argc, char** argv) {
+  CommandLineFile.clear();
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i] ? argv[i] : "";
+    if (argument.find_first_not_of(' ') == std::string::npos) continue;
+    CommandLineFile = argument;
+    return;
+  }
 }
 
 }  // namespace editor

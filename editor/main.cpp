@@ -13,5 +13,6 @@ int main(int argc, char** argv) {
   if (!machine) return 1;
   toolkit::NewToolkit(toolkit::ExitBehaviour::EndProcess, std::cout);
   toolkit::SetCommandLine(argc, argv);
+  editor::TakeCommandLineFile(argc, argv);
   return editor::KavMain();
 }

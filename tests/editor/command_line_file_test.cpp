@@ -1,0 +1,103 @@
+// kav FILE: the icon file named on the command line opens at start as Load opens it, by the
+// same name rule and with the same boxes when it is missing or holds no icon.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/editor/file_flow.h"
+#include "toolkit/toolkit.h"
+
+namespace kav_test {
+namespace {
+
+class KavCommandLineFileTest : public KavTest {
+ public:
+  void SetUp() override {
+    KavTest::SetUp();
+    fs::copy_file(fs::path(KAV_FIXTURES_DIR) / "editor" / "SMILE.C", dir_ / "SMILE.C");
+    fs::copy_file(fs::path(KAV_FIXTURES_DIR) / "editor" / "NOTICON.C", dir_ / "NOTICON.C");
+  }
+  // kav with these arguments after the program name, up to the event loop.
+  void StartKavWith(std::vector<std::string> arguments) {
+    std::vector<char*> argv = {program_.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    editor::TakeCommandLineFile(static_cast<int>(argv.size()), argv.data());
+    StartKav();
+    ASSERT_TRUE(editor::RunKavStep(editor::KavStep::OpenCommandLineFile));
+    s().Settle();
+  }
+
+ private:
+  std::string program_ = "kav";
+};
+
+TEST_F(KavCommandLineFileTest, OpensTheNamedFileByTheNameRule) {
+  for (const char* given : {"SMILE.C", "smile", "smile.txt"}) {
+    SCOPED_TRACE(given);
+    editor::ResetEditorState();
+    StartKavWith({given});
+    EXPECT_EQ(Current(), FromRows(kSmile));
+    EXPECT_TRUE(ScreenShowsIcon());
+    EXPECT_TRUE(NameShown("SMILE"));
+    EXPECT_EQ(editor::CurrentFilePath, "SMILE.C");
+    EXPECT_EQ(editor::ModifiedFlag, 0);
+    // It is the current file: Save writes there without a dialog.
+    ClickCell(0, 0);
+    ChooseFile('s');
+    EXPECT_EQ(DialogTitle(), "");
+    Bitmap on_disk;
+    ASSERT_TRUE(ReadIconFile(dir_ / "SMILE.C", on_disk));
+    EXPECT_EQ(on_disk, Current());
+    fs::copy_file(fs::path(KAV_FIXTURES_DIR) / "editor" / "SMILE.C", dir_ / "SMILE.C",
+                  fs::copy_options::overwrite_existing);
+  }
+}
+
+TEST_F(KavCommandLineFileTest, AFileWithoutAnIconGivesLoadsBox) {
+  StartKavWith({"NOTICON"});
+  EXPECT_TRUE(ShowsText("This is not an icon file", 0));
+  EXPECT_EQ(Current(), Bitmap{});
+  EXPECT_TRUE(NameShown(""));
+  EXPECT_EQ(editor::CurrentFilePath, "");
+  s().Click(285, 135);  // its OK
+  EXPECT_FALSE(ShowsText("This is not an icon file", 0));
+}
+
+TEST_F(KavCommandLineFileTest, AMissingFileGivesTheCriticalErrorBoxAndAFreshStart) {
+  StartKavWith({"missing"});
+  EXPECT_TRUE(CriticalErrorShown());
+  EXPECT_TRUE(ShowsText("MISSING.C", 0));
+  s().Key(platform::Key::Enter);
+  EXPECT_FALSE(CriticalErrorShown());
+  EXPECT_EQ(Current(), Bitmap{});
+  EXPECT_EQ(editor::CurrentFilePath, "");
+  EXPECT_EQ(editor::ModifiedFlag, 0);
+  EXPECT_TRUE(ScreenShowsIcon());
+}
+
+TEST_F(KavCommandLineFileTest, TheFileIsTheFirstArgumentTheToolkitLeaves) {
+  StartKav();  // the toolkit that takes its options from the command line
+  const struct {
+    std::vector<std::string> arguments;
+    std::string file;
+  } cases[] = {
+      {{}, ""},
+      {{"/nomouse"}, ""},
+      {{"/NOMOUSE", "SMILE"}, "SMILE"},
+      {{"SMILE", "/NoMouse"}, "SMILE"},
+      {{"A.C", "B.C"}, "A.C"},
+      {{" icons/x"}, " icons/x"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    std::string program = "kav";
+    std::vector<char*> argv = {program.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    toolkit::SetCommandLine(static_cast<int>(argv.size()), argv.data());
+    editor::TakeCommandLineFile(static_cast<int>(argv.size()), argv.data());
+    EXPECT_EQ(editor::CommandLineFile, c.file) << c.arguments.size();
+  }
+}
+
+}  // namespace
+}  // namespace kav_test
