@@ -54,8 +54,9 @@ run "$kav" /NOMOUSE --version
 # Words near the options are not options: kav goes on to open its window, which fails here.
 for word in -h --HELP --versions -version; do
   run "$kav" "$word"
-  [[ $(cat "$work/code") != 0 ]] && grep -q "cannot open a window" "$work/err" ||
+  if [[ $(cat "$work/code") == 0 ]] || ! grep -q "cannot open a window" "$work/err"; then
     fail "kav $word: expected the run to go on to its window (code $(cat "$work/code"))"
+  fi
   [[ ! -e $work/KAV.CFG ]] || fail "kav $word wrote KAV.CFG"
 done
 

@@ -75,7 +75,7 @@ mapfile -t values < <(sed -n '12,19p' "$KAV_SOURCE_DIR/data/KAVICON.C" | tr -d '
 want=""
 for ((row = 0; row < 32; ++row)); do
   for ((column = 0; column < 16; ++column)); do
-    byte=$((${values[$((column / 8 * 32 + row))]}))
+    byte=$((${values[$(((column / 8) * 32 + row))]}))
     want+=$(((byte >> (7 - column % 8)) & 1))
   done
 done
