@@ -1,7 +1,5 @@
 // The file dialog: the mask rule, the pattern path and the answered path, the listing of a real
 // directory, and the dialog itself driven with mouse and keys on a temporary directory.
-#include "toolkit/file_dialog.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,6 +10,8 @@
 
 #include "platform/dos_files.h"
 #include "tests/support/session.h"
+#include "toolkit/private/boxes.h"
+#include "toolkit/private/file_dialog_paths.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"
 

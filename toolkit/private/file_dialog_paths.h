@@ -1,13 +1,11 @@
-// The file dialog's pieces that do not draw: the pattern path split into directory and mask,
-// the mask rule, the directory listing, the path the dialog answers, and the text helpers that
-// keep names and paths inside a box (shared with the critical-error box).
+// The file dialog's path and listing logic, apart from its drawing: the pattern path split into
+// directory and mask, the mask rule, the listing it shows, the path it answers and what a
+// typed name asks for.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "toolkit/toolkit.h"
 
 namespace toolkit::file_dialog {
 
@@ -26,6 +24,7 @@ PatternParts SplitPatternPath(const std::string& pattern_path);
 // "/a/b" + "c" -> "/a/b/c"; the result is normalised lexically ("x/../y" -> "y").
 std::string JoinPath(const std::string& directory, const std::string& name);
 std::string ParentDirectory(const std::string& directory);  // "/" stays "/"
+std::string LastComponent(const std::string& directory);    // "/a/b" -> "b"
 
 struct DirEntry {
   std::string name;
@@ -44,10 +43,20 @@ Listing ListDirectory(const std::string& directory, const std::string& mask);
 std::string DialogPath(const std::string& directory, const std::string& name,
                        const std::vector<DirEntry>& listed);
 
-// Bytes the font cannot show (control characters, DEL, and every byte above 127, which on
-// this host belongs to a UTF-8 sequence) become '?'.
-std::string Printable(std::string_view text);
-// At most `max_chars` characters: a longer text keeps its start and end around "...".
-std::string CutMiddle(std::string_view text, size_t max_chars);
+// What "OK" with a typed (or picked) name asks for.
+struct TypedName {
+  enum class Kind {
+    Mask,              // list `directory` through `mask`
+    Directory,         // list `directory` through the mask shown
+    TooLong,           // a component longer than the host allows
+    MissingDirectory,  // `missing` names the directory, as the user typed it
+    File,              // the answer: `path`
+  } kind = Kind::File;
+  std::string path;
+  std::string directory, mask;
+  std::string missing;
+};
+TypedName ExamineName(const std::string& directory, const std::string& name,
+                      const std::vector<DirEntry>& listed);
 
 }  // namespace toolkit::file_dialog

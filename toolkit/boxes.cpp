@@ -1,0 +1,50 @@
+// What the toolkit's boxes share.
+#include "toolkit/private/boxes.h"
+
+#include <algorithm>
+
+#include "platform/palette.h"
+
+namespace toolkit {
+
+Rect CentredBox(const Screen& screen, int width, int height) {
+  const int x1 = std::max(0, (screen.width() - width) / 2);
+  const int y1 = std::max(0, (screen.height() - height) / 2);
+  return Rect{x1, y1, x1 + width - 1, y1 + height - 1};
+}
+
+void PaintBoxTitle(Painter& painter, Frame& box, std::string_view title, uint8_t colour) {
+  const Rect& r = box.rect;
+  painter.Fill(box, Rect{r.x1 + 2, r.y1 + 2, r.x2 - 4, r.y1 + kBoxTitleBottomPx}, colour);
+  const BitmapFont& font = BuiltInFont14();
+  const int x = r.x1 + (r.width() - 2 - painter.TextWidth(title, font)) / 2;
+  painter.Text(box, x, r.y1 + 4, title, platform::colours::kWhite, font);
+}
+
+AreaHandle AddCentredTextButton(Painter& painter, Frame* frame, const Rect& rect_rel,
+                                const std::string& label, Handler handler) {
+  const BitmapFont& font = BuiltInFont14();
+  const int dx = (rect_rel.width() - painter.TextWidth(label, font)) / 2;
+  const int dy = (rect_rel.height() - font.height_px) / 2;
+  return AddTextButton(frame, rect_rel.x1, rect_rel.y1, rect_rel.x2, rect_rel.y2, dx, dy, label,
+                       handler);
+}
+
+std::string Printable(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    auto b = static_cast<unsigned char>(c);
+    if (b < 0x20 || b >= 0x7f) c = '?';
+  }
+  return out;
+}
+
+std::string CutMiddle(std::string_view text, size_t max_chars) {
+  if (text.size() <= max_chars) return std::string(text);
+  if (max_chars <= 3) return std::string(text.substr(0, max_chars));
+  size_t keep = max_chars - 3;
+  size_t tail = keep / 2, head = keep - tail;
+  return std::string(text.substr(0, head)) + "..." + std::string(text.substr(text.size() - tail));
+}
+
+}  // namespace toolkit
