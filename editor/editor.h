@@ -14,7 +14,7 @@ namespace editor {
 using toolkit::AreaHandle;
 using toolkit::FrameHandle;
 
-// ---- kav_main.cpp: the entry's six steps ------------------------------------------------------
+// ---- kav_main.cpp: the entry's steps ----------------------------------------------------------
 enum class KavStep {
   ShowTitleScreen,
   WriteDesktopSettings,
