@@ -2,8 +2,9 @@
 # kav in the real window under Xvfb, worked with xdotool as a user works it: the title screen
 # and a key, a few pixels drawn, File > Save as with a typed name (the file on disk checked byte
 # for byte), a tool button, Exit with the prompt answered "OK" (the file saved again), "BYE..."
-# and status 0, KAV.CFG written; then glyphin puts the saved icon into a PSF font file; and
-# SIGINT ends a second run at once, writing nothing; closing the window asks about unsaved work.
+# and status 0, KAV.CFG written; then glyphin puts the saved icon into a PSF font file; kav FILE
+# opens it again at start; SIGINT ends a run at once, writing nothing; closing the window asks
+# about unsaved work.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 e2e_require_window_host
 KAV=${KAV_BUILD_DIR:?}/editor/kav
@@ -61,9 +62,10 @@ wait_file() {
   done
   e2e_fail "no file $1"
 }
-# Starts kav in the current directory and passes its title screen with a key.
+# Starts kav in the current directory (with the arguments given) and passes its title screen
+# with a key.
 start_kav() {
-  e2e_start "$KAV"
+  e2e_start "$KAV" "$@"
   e2e_wait_window "KAV"
   # The title screen: text in light grey on black, no graphics yet.
   wait_colour "$E2E_WORK/title.png" aaaaaa "no title text on the screen"
@@ -135,6 +137,15 @@ want_right=" ff ff ff ff 7f $(printf 'ff %.0s' {1..26})fe "
 [[ $left == "$want_left" ]] || e2e_fail "left half in the font: $left"
 [[ $right == "$want_right" ]] || e2e_fail "right half in the font: $right"
 [[ $(glyph_bytes 220 16) == " $(printf '00 %.0s' {1..16})" ]] || e2e_fail "glyph 220 is not blank"
+
+# kav FILE opens the file at start, by the name rule: the inverted icon that Exit saved.
+start_kav e2eicon
+wait_cell 1 1 000000
+wait_cell 0 0 ffffff
+wait_cell 7 10 000000
+e2e_signal INT
+e2e_wait_exit 10
+
 # SIGINT acts as Ctrl-Break: unsaved work or not, the run ends at once and writes nothing.
 mkdir -p "$E2E_WORK/again" && cd "$E2E_WORK/again" || e2e_fail "no second directory"
 start_kav
