@@ -1,0 +1,23 @@
+// The icon source file, read and written by the icon library's own reader and writer, with
+// the name rule of kav's Load and Save as.
+#pragma once
+
+#include <istream>
+#include <string>
+
+#include "converter/icon_pixels.h"
+#include "icon/icon_source_file.h"
+
+namespace converter {
+
+// The file kav opens or writes for a given path: the file name upper-cased, cut to 8
+// characters, the extension always ".C"; directories stay as spelled.
+icon::IconFilePath IconSourcePathFor(const std::string& given_path);
+
+// kav's Load: the declaration among the first 12 lines, then the values.
+Decoded ReadIconSource(std::istream& in);
+
+// kav's Save: the 20 lines, byte for byte, for the name part `name`.
+std::string IconSourceBytes(const IconPixels& icon, const std::string& name);
+
+}  // namespace converter

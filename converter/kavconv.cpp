@@ -1,0 +1,386 @@
+// kavconv's run: the command line is checked as a whole first (every name's format, the
+// option values), so a usage error writes nothing; then each input is read, converted and
+// written. Every output goes through the atomic replace of the DOS file services, so a
+// failure leaves no partial file and the old one intact, and an output that is one of the
+// inputs (by its name, a letter-case variant or a link) is refused before anything is written.
+// With several inputs each failure is named and the highest exit code stands.
+#include "converter/kavconv.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "converter/contact_sheet.h"
+#include "converter/icon_source_format.h"
+#include "converter/pbm_format.h"
+#include "converter/png_format.h"
+#include "converter/text_format.h"
+#include "converter/xbm_format.h"
+#include "platform/dos_files.h"
+
+namespace converter {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kVersion = "kavconv 1.04\n";
+constexpr std::string_view kUsageText =
+    "Usage: kavconv [--scale N] IN OUT\n"
+    "       kavconv [--scale N] --to FORMAT IN...\n"
+    "       kavconv [--scale N] --sheet SHEET.png IN...\n"
+    "Converts 16x32 icons between icon source files (.C), PNG (.png), X bitmaps (.xbm),\n"
+    "PBM bitmaps (.pbm) and text (.txt; - is standard input or output).\n"
+    "\n"
+    "  --to FORMAT       write each input beside it as FORMAT (c, png, xbm, pbm or txt)\n"
+    "  --sheet SHEET.png draw every input, named, on one contact sheet\n"
+    "  --scale N         enlarge PNG output N times, 1 to 32 (default 1; 4 for a sheet)\n"
+    "  --help            show this text\n"
+    "  --version         show the version\n"
+    "\n"
+    "Exit codes: 0 done, 1 usage error, 2 an input cannot be read, 3 an input is not an\n"
+    "icon, 4 an output cannot be written.\n";
+constexpr int kLargestScale = 32;
+// Far more than any 16x32 image needs; a larger file is not read into memory.
+constexpr size_t kLargestImageFile = 16u << 20;
+
+std::string Lower(std::string_view s) {
+  std::string lower(s);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return lower;
+}
+
+std::optional<Format> FormatNamed(std::string_view name) {
+  const std::string lower = Lower(name);
+  if (lower == ".c") return Format::kIconSource;
+  if (lower == ".png") return Format::kPng;
+  if (lower == ".xbm") return Format::kXbm;
+  if (lower == ".pbm") return Format::kPbm;
+  if (lower == ".txt") return Format::kText;
+  return std::nullopt;
+}
+
+std::string ExtensionOf(Format format) {
+  switch (format) {
+    case Format::kIconSource:
+      return ".C";
+    case Format::kPng:
+      return ".png";
+    case Format::kXbm:
+      return ".xbm";
+    case Format::kPbm:
+      return ".pbm";
+    case Format::kText:
+      break;
+  }
+  return ".txt";
+}
+
+struct UsageError {
+  std::string message;
+};
+
+struct Options {
+  std::optional<Format> to;
+  std::optional<std::string> sheet;
+  std::optional<int> scale;
+  std::vector<std::string> files;
+  bool help = false;
+  bool version = false;
+};
+
+int ParseScale(const std::string& value) {
+  if (value.empty() || value.size() > 2 ||
+      !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    throw UsageError{"--scale takes a whole number from 1 to 32, not '" + value + "'"};
+  const int scale = std::stoi(value);
+  if (scale < 1 || scale > kLargestScale)
+    throw UsageError{"--scale takes a whole number from 1 to 32, not '" + value + "'"};
+  return scale;
+}
+
+Options ParseArguments(std::span<const std::string> arguments) {
+  Options options;
+  bool only_files = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (only_files || argument == "-" || argument.empty() || argument[0] != '-') {
+      options.files.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      only_files = true;
+      continue;
+    }
+    if (argument == "--help") {
+      options.help = true;
+      continue;
+    }
+    if (argument == "--version") {
+      options.version = true;
+      continue;
+    }
+    // --name VALUE or --name=VALUE
+    const size_t equals = argument.find('=');
+    const std::string name = argument.substr(0, equals);
+    if (name != "--to" && name != "--sheet" && name != "--scale")
+      throw UsageError{"unknown option '" + argument + "'"};
+    std::string value;
+    if (equals != std::string::npos) {
+      value = argument.substr(equals + 1);
+    } else if (i + 1 < arguments.size()) {
+      value = arguments[++i];
+    } else {
+      throw UsageError{name + " needs a value"};
+    }
+    if (name == "--to") {
+      options.to = FormatNamed(value.starts_with(".") ? value : "." + value);
+      if (!options.to) throw UsageError{"--to takes c, png, xbm, pbm or txt, not '" + value + "'"};
+    } else if (name == "--sheet") {
+      options.sheet = value;
+    } else {
+      options.scale = ParseScale(value);
+    }
+  }
+  return options;
+}
+
+Format CheckedFormat(const std::string& path) {
+  const std::optional<Format> format = FormatOfPath(path);
+  if (!format)
+    throw UsageError{path + ": unknown format; the formats are .C, .png, .xbm, .pbm, .txt and -"};
+  return *format;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code error;
+  return fs::equivalent(platform::ResolveCaseVariant(a), platform::ResolveCaseVariant(b), error);
+}
+
+struct Reading {
+  ExitCode failure = ExitCode::kDone;
+  IconPixels icon;
+  std::string path;  // the file read (for a .C input, the one the name rule gives)
+};
+
+class Conversion {
+ public:
+  Conversion(std::istream& in, std::ostream& out, std::ostream& err)
+      : in_(in), out_(out), err_(err) {}
+
+  Reading Read(const std::string& given) {
+    Reading reading;
+    reading.path = given;
+    std::string bytes;
+    const Format format = given == "-" ? Format::kText : *FormatOfPath(given);
+    std::unique_ptr<std::ifstream> file;
+    if (given != "-") {
+      if (format == Format::kIconSource) reading.path = IconSourcePathFor(given).path;
+      platform::OpenResult opened = platform::OpenForReading(reading.path);
+      if (!opened.stream) return CannotRead(reading, opened.error);
+      file = std::move(opened.stream);
+    }
+    std::istream& stream = file ? static_cast<std::istream&>(*file) : in_;
+    Decoded decoded;
+    if (format == Format::kIconSource) {
+      decoded = ReadIconSource(stream);
+      if (stream.bad()) return CannotRead(reading, "Input/output error");
+    } else {
+      bytes.resize(kLargestImageFile + 1);
+      stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      if (stream.bad()) return CannotRead(reading, "Input/output error");
+      bytes.resize(static_cast<size_t>(stream.gcount()));
+      decoded = bytes.size() > kLargestImageFile ? Refused("too large to be an icon image")
+                                                 : Decode(format, bytes);
+    }
+    if (!decoded.ok) {
+      err_ << "kavconv: " << Shown(reading.path) << ": " << decoded.problem << "\n";
+      reading.failure = ExitCode::kNotAnIcon;
+      return reading;
+    }
+    reading.icon = decoded.icon;
+    return reading;
+  }
+
+  // Writes one output file (or standard output for "-"), refusing to write over an input.
+  ExitCode Write(const std::string& given, const std::string& bytes, Format format,
+                 const std::vector<std::string>& inputs) {
+    if (given == "-") {
+      out_ << bytes;
+      out_.flush();
+      if (!out_) {
+        err_ << "kavconv: cannot write to standard output\n";
+        return ExitCode::kCannotWrite;
+      }
+      return ExitCode::kDone;
+    }
+    const std::string path = format == Format::kIconSource ? IconSourcePathFor(given).path : given;
+    for (const std::string& input : inputs) {
+      if (input != "-" && SameFile(path, input)) {
+        err_ << "kavconv: " << path << " is an input; kavconv does not write over its inputs\n";
+        return ExitCode::kCannotWrite;
+      }
+    }
+    if (bytes.empty()) {
+      err_ << "kavconv: cannot write " << path << ": the PNG encoder failed\n";
+      return ExitCode::kCannotWrite;
+    }
+    const platform::ReplaceResult replaced = platform::ReplaceFileAtomically(path, bytes);
+    if (!replaced.ok) {
+      err_ << "kavconv: cannot write " << path << ": " << replaced.error << "\n";
+      return ExitCode::kCannotWrite;
+    }
+    return ExitCode::kDone;
+  }
+
+  static std::string Encode(const IconPixels& icon, Format format, const std::string& given,
+                            int scale) {
+    switch (format) {
+      case Format::kIconSource:
+        return IconSourceBytes(icon, IconSourcePathFor(given).name);
+      case Format::kPng:
+        return EncodeBilevelPng(ScaledIcon(icon, scale));
+      case Format::kXbm:
+        return EncodeXbm(icon, XbmNameOf(fs::path(given).stem().string()));
+      case Format::kPbm:
+        return EncodePbm(icon);
+      case Format::kText:
+        break;
+    }
+    return EncodeText(icon);
+  }
+
+ private:
+  static Decoded Decode(Format format, std::string_view bytes) {
+    switch (format) {
+      case Format::kPng:
+        return DecodePng(bytes);
+      case Format::kXbm:
+        return DecodeXbm(bytes);
+      case Format::kPbm:
+        return DecodePbm(bytes);
+      case Format::kText:
+      case Format::kIconSource:
+        break;
+    }
+    return DecodeText(bytes);
+  }
+
+  static std::string Shown(const std::string& path) {
+    return path == "-" ? "standard input" : path;
+  }
+
+  Reading CannotRead(Reading& reading, const std::string& reason) {
+    err_ << "kavconv: cannot read " << Shown(reading.path) << ": " << reason << "\n";
+    reading.failure = ExitCode::kCannotRead;
+    return reading;
+  }
+
+  std::istream& in_;
+  std::ostream& out_;
+  std::ostream& err_;
+};
+
+ExitCode Worse(ExitCode a, ExitCode b) {
+  return static_cast<int>(a) >= static_cast<int>(b) ? a : b;
+}
+
+ExitCode ConvertPair(Conversion& run, const Options& options) {
+  const std::string& input = options.files[0];
+  const std::string& output = options.files[1];
+  CheckedFormat(input);
+  const Format format = output == "-" ? Format::kText : CheckedFormat(output);
+  if (options.scale && format != Format::kPng) throw UsageError{"--scale is for PNG output only"};
+  const Reading reading = run.Read(input);
+  if (reading.failure != ExitCode::kDone) return reading.failure;
+  return run.Write(output,
+                   Conversion::Encode(reading.icon, format, output, options.scale.value_or(1)),
+                   format, {reading.path});
+}
+
+ExitCode ConvertEach(Conversion& run, const Options& options) {
+  const Format format = *options.to;
+  if (options.scale && format != Format::kPng) throw UsageError{"--scale is for PNG output only"};
+  for (const std::string& input : options.files) {
+    if (input == "-") throw UsageError{"--to writes beside each input, so no input can be -"};
+    CheckedFormat(input);
+  }
+  ExitCode code = ExitCode::kDone;
+  for (const std::string& input : options.files) {
+    const Reading reading = run.Read(input);
+    if (reading.failure != ExitCode::kDone) {
+      code = Worse(code, reading.failure);
+      continue;
+    }
+    const std::string output = fs::path(input).replace_extension(ExtensionOf(format)).string();
+    code = Worse(
+        code, run.Write(output,
+                        Conversion::Encode(reading.icon, format, output, options.scale.value_or(1)),
+                        format, {reading.path}));
+  }
+  return code;
+}
+
+ExitCode DrawContactSheet(Conversion& run, const Options& options) {
+  const std::string& sheet = *options.sheet;
+  if (FormatOfPath(sheet) != Format::kPng)
+    throw UsageError{"the contact sheet is a PNG image: " + sheet + " does not end in .png"};
+  for (const std::string& input : options.files) CheckedFormat(input);
+  ExitCode code = ExitCode::kDone;
+  std::vector<SheetEntry> entries;
+  std::vector<std::string> read;
+  for (const std::string& input : options.files) {
+    const Reading reading = run.Read(input);
+    read.push_back(reading.path);
+    if (reading.failure != ExitCode::kDone) {
+      code = Worse(code, reading.failure);
+      continue;
+    }
+    entries.push_back({fs::path(reading.path).filename().string(), reading.icon});
+  }
+  if (entries.empty()) return code;
+  return Worse(code,
+               run.Write(sheet, EncodeBilevelPng(DrawSheet(entries, options.scale.value_or(4))),
+                         Format::kPng, read));
+}
+
+}  // namespace
+
+std::optional<Format> FormatOfPath(const std::string& path) {
+  if (path == "-") return Format::kText;
+  return FormatNamed(fs::path(path).extension().string());
+}
+
+ExitCode RunKavconv(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
+                    std::ostream& err) {
+  Conversion run(in, out, err);
+  try {
+    const Options options = ParseArguments(arguments);
+    if (options.help) {
+      out << kUsageText;
+      return ExitCode::kDone;
+    }
+    if (options.version) {
+      out << kVersion;
+      return ExitCode::kDone;
+    }
+    if (options.sheet && options.to) throw UsageError{"--sheet and --to do not go together"};
+    if (options.sheet || options.to) {
+      if (options.files.empty()) throw UsageError{"no input given"};
+      return options.sheet ? DrawContactSheet(run, options) : ConvertEach(run, options);
+    }
+    if (options.files.size() != 2)
+      throw UsageError{"give an input and an output, or --to FORMAT, or --sheet SHEET.png"};
+    return ConvertPair(run, options);
+  } catch (const UsageError& error) {
+    err << "kavconv: " << error.message << "\nTry 'kavconv --help'.\n";
+    return ExitCode::kUsage;
+  }
+}
+
+}  // namespace converter

@@ -1,0 +1,14 @@
+// netpbm's bitmap: the plain (P1) and raw (P4) forms are read, P4 is written.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "converter/icon_pixels.h"
+
+namespace converter {
+
+Decoded DecodePbm(std::string_view bytes);
+std::string EncodePbm(const IconPixels& icon);
+
+}  // namespace converter

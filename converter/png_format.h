@@ -1,0 +1,50 @@
+// PNG images through libpng: any 16x32 PNG is read, and icons and contact sheets are written
+// as 1-bit greyscale PNGs.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "converter/icon_pixels.h"
+
+namespace converter {
+
+// Any colour type and depth, interlaced or not; a pixel is set where it is dark (its
+// luminance, as 8-bit sRGB grey, under 128) and at least half opaque (alpha 128 or more).
+Decoded DecodePng(std::string_view bytes);
+
+// A black-and-white picture, rows of whole bytes, the leftmost pixel in the top bit, 1 = dark.
+class BilevelImage {
+ public:
+  BilevelImage(int width_px, int height_px);
+  int width_px() const { return width_px_; }
+  int height_px() const { return height_px_; }
+  size_t stride() const { return stride_; }
+  void SetDark(int x, int y) {
+    bits_[static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) / 8] |=
+        static_cast<uint8_t>(0x80u >> (x % 8));
+  }
+  bool IsDark(int x, int y) const {
+    return (bits_[static_cast<size_t>(y) * stride_ + static_cast<size_t>(x) / 8] >> (7 - x % 8)) &
+           1;
+  }
+  const uint8_t* Row(int y) const { return bits_.data() + static_cast<size_t>(y) * stride_; }
+
+ private:
+  int width_px_;
+  int height_px_;
+  size_t stride_;
+  std::vector<uint8_t> bits_;
+};
+
+// The icon enlarged by a whole number, each pixel a sharp square of scale x scale; drawn into an
+// image with its top-left pixel at (x, y), or as an image of its own.
+void DrawScaledIcon(BilevelImage& image, const IconPixels& icon, int x, int y, int scale);
+BilevelImage ScaledIcon(const IconPixels& icon, int scale);
+
+// A 1-bit greyscale PNG (black 0, white 1). Empty only when libpng refuses.
+std::string EncodeBilevelPng(const BilevelImage& image);
+
+}  // namespace converter

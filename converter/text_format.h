@@ -1,0 +1,16 @@
+// The icon as text: 32 lines of 16 characters, "#" for a set pixel and "." for a clear one.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "converter/icon_pixels.h"
+
+namespace converter {
+
+// Reads "#", "X", "*" and "1" as set and ".", "-", " " and "0" as clear; lines end in LF or
+// CR LF, the last one may lack its line end.
+Decoded DecodeText(std::string_view text);
+std::string EncodeText(const IconPixels& icon);  // LF line ends
+
+}  // namespace converter
