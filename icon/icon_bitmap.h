@@ -34,6 +34,12 @@ inline uint8_t& LeftRow(Icon& icon, int row) {
 inline uint8_t& RightRow(Icon& icon, int row) {
   return icon.bytes[static_cast<size_t>(kPlaneStride + row)];
 }
+inline uint8_t LeftRow(const Icon& icon, int row) {
+  return icon.bytes[static_cast<size_t>(row)];
+}
+inline uint8_t RightRow(const Icon& icon, int row) {
+  return icon.bytes[static_cast<size_t>(kPlaneStride + row)];
+}
 
 // The byte of file value 0-63, in a file's order: left plane rows 0-31, then right plane rows 0-31.
 inline size_t ByteOfFileValue(int value_index) {
