@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "converter/icon_pixels.h"
+#include "converter/decoded.h"
 #include "converter/png_format.h"
 
 namespace converter {
 
 struct SheetEntry {
   std::string name;
-  IconPixels icon;
+  icon::Icon icon;
 };
 
 struct SheetLayout {

@@ -1,11 +1,11 @@
-// The icon source file, read and written by the icon library's own reader and writer, with
-// the name rule of kav's Load and Save as.
+// The icon source file, read by the icon library's own reader with the name rule of kav's Load
+// and Save as; the library's writer (icon::IconSourceText) writes it.
 #pragma once
 
 #include <istream>
 #include <string>
 
-#include "converter/icon_pixels.h"
+#include "converter/decoded.h"
 #include "icon/icon_source_file.h"
 
 namespace converter {
@@ -16,8 +16,5 @@ icon::IconFilePath IconSourcePathFor(const std::string& given_path);
 
 // kav's Load: the declaration among the first 12 lines, then the values.
 Decoded ReadIconSource(std::istream& in);
-
-// kav's Save: the 20 lines, byte for byte, for the name part `name`.
-std::string IconSourceBytes(const IconPixels& icon, const std::string& name);
 
 }  // namespace converter

@@ -164,7 +164,7 @@ bool SameFile(const std::string& a, const std::string& b) {
 
 struct Reading {
   ExitCode failure = ExitCode::kDone;
-  IconPixels icon;
+  icon::Icon icon;
   std::string path;  // the file read (for a .C input, the one the name rule gives)
 };
 
@@ -238,11 +238,11 @@ class Conversion {
     return ExitCode::kDone;
   }
 
-  static std::string Encode(const IconPixels& icon, Format format, const std::string& given,
+  static std::string Encode(const icon::Icon& icon, Format format, const std::string& given,
                             int scale) {
     switch (format) {
       case Format::kIconSource:
-        return IconSourceBytes(icon, IconSourcePathFor(given).name);
+        return icon::IconSourceText(icon, IconSourcePathFor(given).name);
       case Format::kPng:
         return EncodeBilevelPng(ScaledIcon(icon, scale));
       case Format::kXbm:

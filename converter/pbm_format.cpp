@@ -62,7 +62,7 @@ Decoded DecodePbm(std::string_view bytes) {
   if (!in.Number(width) || !in.Number(height)) return Refused("a PBM bitmap without its size");
   if (width != kIconWidth || height != kIconHeight) return WrongSize(width, height);
 
-  IconPixels icon;
+  icon::Icon icon;
   if (plain) {
     for (int row = 0; row < kIconHeight; ++row) {
       for (int column = 0; column < kIconWidth; ++column) {
@@ -71,7 +71,7 @@ Decoded DecodePbm(std::string_view bytes) {
         const char c = in.Next();
         if (c != '0' && c != '1')
           return Refused("the PBM bitmap has a character other than 0 or 1 among its pixels");
-        icon.Set(column, row, c == '1');
+        if (c == '1') icon::SetPixel(icon, column, row);
       }
     }
     return Accepted(icon);
@@ -80,18 +80,17 @@ Decoded DecodePbm(std::string_view bytes) {
   if (in.AtEnd() || !IsSpace(in.Next())) return Refused("a PBM bitmap with a malformed header");
   if (in.Left() < 2u * kIconHeight) return Refused("the PBM bitmap ends before its last row");
   for (int row = 0; row < kIconHeight; ++row) {
-    const auto left = static_cast<uint8_t>(in.Next());
-    const auto right = static_cast<uint8_t>(in.Next());
-    icon.SetRow(row, left, right);
+    icon::LeftRow(icon, row) = static_cast<uint8_t>(in.Next());
+    icon::RightRow(icon, row) = static_cast<uint8_t>(in.Next());
   }
   return Accepted(icon);
 }
 
-std::string EncodePbm(const IconPixels& icon) {
+std::string EncodePbm(const icon::Icon& icon) {
   std::string out = "P4\n16 32\n";
   for (int row = 0; row < kIconHeight; ++row) {
-    out += static_cast<char>(icon.LeftByte(row));
-    out += static_cast<char>(icon.RightByte(row));
+    out += static_cast<char>(icon::LeftRow(icon, row));
+    out += static_cast<char>(icon::RightRow(icon, row));
   }
   return out;
 }

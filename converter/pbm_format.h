@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "converter/icon_pixels.h"
+#include "converter/decoded.h"
 
 namespace converter {
 
 Decoded DecodePbm(std::string_view bytes);
-std::string EncodePbm(const IconPixels& icon);
+std::string EncodePbm(const icon::Icon& icon);
 
 }  // namespace converter

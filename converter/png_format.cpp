@@ -80,11 +80,12 @@ Decoded DecodePng(std::string_view bytes) {
     png_image_free(&image);
     return Refused("a damaged PNG image (" + reason + ")");
   }
-  IconPixels icon;
+  icon::Icon icon;
   for (int row = 0; row < kIconHeight; ++row) {
     for (int column = 0; column < kIconWidth; ++column) {
       const size_t at = 2 * static_cast<size_t>(row * kIconWidth + column);
-      icon.Set(column, row, grey_alpha[at] < kDarkBelow && grey_alpha[at + 1] >= kOpaqueFrom);
+      if (grey_alpha[at] < kDarkBelow && grey_alpha[at + 1] >= kOpaqueFrom)
+        icon::SetPixel(icon, column, row);
     }
   }
   return Accepted(icon);
@@ -96,16 +97,16 @@ BilevelImage::BilevelImage(int width_px, int height_px)
       stride_((static_cast<size_t>(width_px) + 7) / 8),
       bits_(stride_ * static_cast<size_t>(height_px)) {}
 
-void DrawScaledIcon(BilevelImage& image, const IconPixels& icon, int x, int y, int scale) {
+void DrawScaledIcon(BilevelImage& image, const icon::Icon& icon, int x, int y, int scale) {
   for (int row = 0; row < kIconHeight; ++row)
     for (int column = 0; column < kIconWidth; ++column)
-      if (icon.Get(column, row))
+      if (icon::GetPixel(icon, column, row))
         for (int dy = 0; dy < scale; ++dy)
           for (int dx = 0; dx < scale; ++dx)
             image.SetDark(x + column * scale + dx, y + row * scale + dy);
 }
 
-BilevelImage ScaledIcon(const IconPixels& icon, int scale) {
+BilevelImage ScaledIcon(const icon::Icon& icon, int scale) {
   BilevelImage image(kIconWidth * scale, kIconHeight * scale);
   DrawScaledIcon(image, icon, 0, 0, scale);
   return image;

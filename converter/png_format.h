@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/icon_pixels.h"
+#include "converter/decoded.h"
 
 namespace converter {
 
@@ -41,8 +41,8 @@ class BilevelImage {
 
 // The icon enlarged by a whole number, each pixel a sharp square of scale x scale; drawn into an
 // image with its top-left pixel at (x, y), or as an image of its own.
-void DrawScaledIcon(BilevelImage& image, const IconPixels& icon, int x, int y, int scale);
-BilevelImage ScaledIcon(const IconPixels& icon, int scale);
+void DrawScaledIcon(BilevelImage& image, const icon::Icon& icon, int x, int y, int scale);
+BilevelImage ScaledIcon(const icon::Icon& icon, int scale);
 
 // A 1-bit greyscale PNG (black 0, white 1). Empty only when libpng refuses.
 std::string EncodeBilevelPng(const BilevelImage& image);

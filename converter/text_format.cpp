@@ -52,7 +52,7 @@ Decoded DecodeText(std::string_view text) {
   if (width != kIconWidth || lines.size() != kIconHeight)
     return WrongSize(static_cast<long long>(width), static_cast<long long>(lines.size()));
 
-  IconPixels icon;
+  icon::Icon icon;
   for (int row = 0; row < kIconHeight; ++row) {
     const std::string_view line = lines[static_cast<size_t>(row)];
     if (line.size() != kIconWidth)
@@ -64,17 +64,18 @@ Decoded DecodeText(std::string_view text) {
         return Refused("line " + std::to_string(row + 1) + ", column " +
                        std::to_string(column + 1) +
                        " is not a pixel (set: # X * 1, clear: . - space 0)");
-      icon.Set(column, row, pixel == 1);
+      if (pixel == 1) icon::SetPixel(icon, column, row);
     }
   }
   return Accepted(icon);
 }
 
-std::string EncodeText(const IconPixels& icon) {
+std::string EncodeText(const icon::Icon& icon) {
   std::string text;
   text.reserve((kIconWidth + 1) * kIconHeight);
   for (int row = 0; row < kIconHeight; ++row) {
-    for (int column = 0; column < kIconWidth; ++column) text += icon.Get(column, row) ? '#' : '.';
+    for (int column = 0; column < kIconWidth; ++column)
+      text += icon::GetPixel(icon, column, row) ? '#' : '.';
     text += '\n';
   }
   return text;

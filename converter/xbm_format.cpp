@@ -141,23 +141,24 @@ Decoded DecodeXbm(std::string_view text) {
       return Refused("the X bitmap has a malformed value: " + std::string(token.substr(0, 20)));
   }
 
-  IconPixels icon;
+  icon::Icon icon;
   for (int row = 0; row < kIconHeight; ++row) {
     const uint32_t low = shorts ? values[row] & 0xff : values[2 * row];
     const uint32_t high = shorts ? values[row] >> 8 : values[2 * row + 1];
-    icon.SetRow(row, ReverseBits(static_cast<uint8_t>(low)),
-                ReverseBits(static_cast<uint8_t>(high)));
+    icon::LeftRow(icon, row) = ReverseBits(static_cast<uint8_t>(low));
+    icon::RightRow(icon, row) = ReverseBits(static_cast<uint8_t>(high));
   }
   return Accepted(icon);
 }
 
-std::string EncodeXbm(const IconPixels& icon, const std::string& name) {
+std::string EncodeXbm(const icon::Icon& icon, const std::string& name) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out = "#define " + name + "_width 16\n#define " + name + "_height 32\n\n" +
                     "static unsigned char " + name + "_bits[] = {\n";
   for (int i = 0; i < 2 * kIconHeight; ++i) {
     const int row = i / 2;
-    const uint8_t byte = ReverseBits(i % 2 == 0 ? icon.LeftByte(row) : icon.RightByte(row));
+    const uint8_t byte =
+        ReverseBits(i % 2 == 0 ? icon::LeftRow(icon, row) : icon::RightRow(icon, row));
     out += " 0x";
     out += kHex[byte >> 4];
     out += kHex[byte & 0xf];

@@ -7,13 +7,13 @@
 #include <string>
 #include <string_view>
 
-#include "converter/icon_pixels.h"
+#include "converter/decoded.h"
 
 namespace converter {
 
 Decoded DecodeXbm(std::string_view text);
 // `name` is the stem of the C identifiers (NAME_width, NAME_height, NAME_bits).
-std::string EncodeXbm(const IconPixels& icon, const std::string& name);
+std::string EncodeXbm(const icon::Icon& icon, const std::string& name);
 
 // A C identifier made of a file name's stem: other characters become "_", a leading digit is
 // prefixed with "_"; an empty stem gives "icon".
