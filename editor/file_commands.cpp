@@ -53,6 +53,14 @@ void ShowNotIconFileBox() {
   ShowMessageBox(100, 100, 310, 150, "This is not an icon file", &ok, 1, 285, 135);
 }
 
+// Wide enough for the longest count, "Only 63 of 64 ...", with OK at the right as in the box above.
+void ShowPartlyReadBox(int read_values) {
+  const std::string text =
+      "Only " + std::to_string(read_values) + " of 64 icon values could be read";
+  const BoxButton ok = {305, 20, 335, 40, 7, 5, "OK", CloseMessageBox};
+  ShowMessageBox(100, 100, 445, 150, text.c_str(), &ok, 1, 420, 135);
+}
+
 // A box's or a dialog's frame goes, and with it the freeze a dialog put on the others.
 void CloseBoxOrDialog(FrameHandle frame) {
   toolkit::CloseFrame(frame);
@@ -247,7 +255,7 @@ int LoadCompletion(FrameHandle dialog, AreaHandle) {
 // the name area, the current file and the flag as they were.
 void LoadIconFile(const std::string& chosen_path) {
   const std::string path = icon::FormIconFilePath(chosen_path).path;
-  platform::OpenResult file = platform::OpenForReading(path);
+  platform::OpenResult file = platform::OpenForReading(path, icon::kIconFileReadLimit);
   if (!file.stream) {
     toolkit::ShowCriticalError(path, file.error);
     return;
@@ -261,12 +269,20 @@ void LoadIconFile(const std::string& chosen_path) {
     return;
   }
   toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
-  icon::ReadIconValues(in, IconBitmap);
+  const int read_values = icon::ReadIconValues(in, IconBitmap);
   file.stream.reset();
-  CurrentFilePath = path;
-  ShowFileName(path);
   toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
   toolkit::ShowPointer();
+  if (read_values < 64) {
+    // What was read is shown, but the file is not taken as the current one: a Save would
+    // otherwise write the partial icon over it without a word.
+    CurrentFilePath.clear();
+    RepaintIcon();
+    ShowPartlyReadBox(read_values);
+    return;
+  }
+  CurrentFilePath = path;
+  ShowFileName(path);
   RepaintIcon();
 }
 

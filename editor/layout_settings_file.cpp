@@ -50,7 +50,8 @@ void SetDefaultPanelPositions() {
 
 void ReadLayoutSettingsFile() {
   if (!platform::FileExists(kLayoutSettingsFileName)) return;
-  platform::OpenResult file = platform::OpenForReading(kLayoutSettingsFileName);
+  platform::OpenResult file =
+      platform::OpenForReading(kLayoutSettingsFileName, kLayoutSettingsReadLimit);
   if (!file.stream) {
     std::cerr << "kav: " << kLayoutSettingsFileName << " cannot be read (" << file.error
               << "); the panels start at their default places\n";

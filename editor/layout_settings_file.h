@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <string>
@@ -11,6 +12,9 @@
 namespace editor {
 
 inline constexpr const char* kLayoutSettingsFileName = "KAV.CFG";
+// Ten numbers need a few dozen bytes; this leaves room for any honest white space and makes a
+// huge file cost nothing at start-up.
+inline constexpr size_t kLayoutSettingsReadLimit = 4096;
 
 // GridPanel x y, PreviewPanel x y, FilePanel x y, ToolPanel x y, LogoPanel x y.
 struct LayoutSettings {

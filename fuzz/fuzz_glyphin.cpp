@@ -105,16 +105,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const bool console = (choice & 4) != 0;
   ConsoleState state;
-  std::ostringstream out;
+  std::ostringstream out, err;
   const loader::ExitCode code = loader::RunGlyphin(
       arguments, console ? std::nullopt : std::optional<std::string>(font_path),
       [&] { return std::make_unique<ConsoleStandIn>(font_bytes, state); }, out);
   const int exit_code = static_cast<int>(code);
   Check(exit_code >= 0 && exit_code <= 4);
   Check((exit_code == 1) == (arguments.size() != 1));
-  for (const char c : out.str()) {
+  for (const char c : out.str() + err.str()) {
     Check(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\a');
   }
+  // The line on a load that read part of the icon, and only then.
+  Check(err.str().empty() || (exit_code == 0 && err.str().rfind("Only ", 0) == 0 &&
+                              err.str().find('\n') == err.str().size() - 1));
   Check((exit_code == 0) == out.str().empty());
 
   if (console) {

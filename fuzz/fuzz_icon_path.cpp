@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/dos_path.h"
 #include "icon/icon_source_file.h"
+#include "platform/dos_path.h"
 
 namespace {
 

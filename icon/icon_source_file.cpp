@@ -7,6 +7,7 @@
 // row's own number overwrites) or, after row 31, in the plane's spare byte.
 #include "icon/icon_source_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -124,7 +125,8 @@ bool FindIconDeclaration(platform::TextReader& in, size_t line_buffer) {
   return false;
 }
 
-void ReadIconValues(platform::TextReader& in, Icon& icon) {
+int ReadIconValues(platform::TextReader& in, Icon& icon) {
+  int read_values = 0;
   static constexpr std::string_view kFirstRead = "\n   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,\n";
   static constexpr std::string_view kMiddleRead = "   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,\n";
   static constexpr std::string_view kLastRead = "   0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x,0x%x";
@@ -136,7 +138,9 @@ void ReadIconValues(platform::TextReader& in, Icon& icon) {
     for (int i = 0; i < stored; ++i) {
       StoreLittleEndian16(icon.bytes, ByteOfFileValue(read * kValuesPerRead + i), values[i].bits);
     }
+    read_values += std::max(stored, 0);  // a read at the end of the file answers EOF (-1)
   }
+  return read_values;
 }
 
 bool ReadIconSource(std::istream& in, Icon& icon) {

@@ -49,6 +49,10 @@ struct WriteResult {
 WriteResult WriteIconSourceFile(const Icon& icon, const std::string& given_path,
                                 const FileSaver& save);
 
+// What any reader of an icon file can need of it: twelve line pieces before the values, then
+// 64 values with room for any honest white space. Nothing after the 64th value matters.
+inline constexpr size_t kIconFileReadLimit = 64 * 1024;
+
 // The editor reads lines into a buffer of 254: pieces of at most 253 characters.
 inline constexpr size_t kEditorLineBufferChars = 254;
 
@@ -58,8 +62,8 @@ inline constexpr size_t kEditorLineBufferChars = 254;
 // smaller buffer.
 bool FindIconDeclaration(platform::TextReader& in, size_t line_buffer = kEditorLineBufferChars);
 // The eight formatted reads of the 64 values into the icon, 16-bit little-endian stores. Rows
-// that get no number keep what they held.
-void ReadIconValues(platform::TextReader& in, Icon& icon);
+// that get no number keep what they held. Answers how many values were read (64 for a whole icon).
+int ReadIconValues(platform::TextReader& in, Icon& icon);
 
 // The editor's whole load from a stream: clears the icon's 32 rows, then FindIconDeclaration and,
 // when found, ReadIconValues. False: not an icon file (the icon is left clear).

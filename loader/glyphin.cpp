@@ -40,6 +40,7 @@ constexpr std::string_view kVersion =
     "Free software under the MIT licence: use, copy, change and pass it on; no warranty.\n";
 
 constexpr int kGlyphsNeeded = kFirstGlyph + kGlyphCount;
+constexpr int kFileValues = 64;
 
 // The length of the UTF-8 sequence at text[at] and the character it encodes; 0 when the bytes
 // there are no valid sequence.
@@ -115,7 +116,7 @@ void NoConsole(std::ostream& out, const std::string& reason) {
 
 ExitCode RunGlyphin(std::span<const std::string> arguments,
                     const std::optional<std::string>& font_file, const ConsoleFactory& console,
-                    std::ostream& out) {
+                    std::ostream& out, std::ostream& err) {
   if (arguments.size() != 1) {
     out << kSyntax;
     return ExitCode::WrongArguments;
@@ -125,7 +126,7 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
     return ExitCode::Answered;
   }
   const std::string& path = arguments[0];
-  platform::OpenResult opened = platform::OpenForReading(path);
+  platform::OpenResult opened = platform::OpenForReading(path, icon::kIconFileReadLimit);
   if (!opened.stream) {
     out << "Can't open " << ForTerminal(path) << ".\a\n";
     return ExitCode::CannotOpen;
@@ -176,13 +177,18 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
   }
 
   GlyphBuffer glyphs{};
-  ReadGlyphValues(reader, h, glyphs);
+  const int read_values = ReadGlyphValues(reader, h, glyphs);
   opened.stream.reset();
 
   platform::ReplaceGlyphs(font, kFirstGlyph, kGlyphCount,
                           std::span(glyphs).first(static_cast<size_t>(kGlyphCount * h)));
   if (platform::FontResult written = generator->WriteFont(font); !written.ok)
     return refused(written.reason);
+  // Loaded all the same, as on DOS; only the user learns that part of the icon is missing.
+  if (read_values < kFileValues) {
+    err << "Only " << read_values << " of " << kFileValues << " icon values could be read from "
+        << ForTerminal(path) << "; the other rows are blank.\n";
+  }
   return ExitCode::Loaded;
 }
 

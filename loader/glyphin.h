@@ -26,9 +26,9 @@ using ConsoleFactory = std::function<std::unique_ptr<platform::CharacterGenerato
 
 // arguments: the command line without the program name; "--help" or "--version" as the one
 // argument writes its text instead of loading. font_file: GLYPHIN_FONT, when set and
-// not empty. Messages go to out.
+// not empty. Messages go to out; err gets the one line that says an icon was read only in part.
 ExitCode RunGlyphin(std::span<const std::string> arguments,
                     const std::optional<std::string>& font_file, const ConsoleFactory& console,
-                    std::ostream& out);
+                    std::ostream& out, std::ostream& err);
 
 }  // namespace loader

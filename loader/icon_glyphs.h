@@ -39,7 +39,8 @@ inline constexpr int RightStart(int h) {
 
 // The 64 formatted reads that follow the "IcnT" line, each number stored as a 16-bit
 // little-endian integer at its row's byte in `glyphs` (which the caller has cleared). For h
-// outside 8 to 32 the halves would not fit the buffer: nothing is read or stored.
-void ReadGlyphValues(platform::TextReader& in, int h, GlyphBuffer& glyphs);
+// outside 8 to 32 the halves would not fit the buffer: nothing is read or stored. Answers how
+// many of the 64 reads found their value.
+int ReadGlyphValues(platform::TextReader& in, int h, GlyphBuffer& glyphs);
 
 }  // namespace loader

@@ -18,7 +18,7 @@ int main(int argc, char** argv) {
   }
   const loader::ExitCode code = loader::RunGlyphin(
       arguments, font_file, [] { return std::make_unique<platform::LinuxConsoleFont>(); },
-      std::cout);
+      std::cout, std::cerr);
   std::cout.flush();
   return static_cast<int>(code);
 }

@@ -26,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -340,31 +341,30 @@ bool FileExists(const std::string& path) {
   return ::stat(ResolveCaseVariant(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-OpenResult OpenForReading(const std::string& path) {
+OpenResult OpenForReading(const std::string& path, size_t read_limit) {
   OpenResult result;
-  const std::string resolved = ResolveCaseVariant(path);
+  const auto failed = [&result](std::string reason) {
+    result.error = std::move(reason);
+    return std::move(result);
+  };
+  // Without blocking: a name that became a pipe since the check must not wait for a writer.
+  const FileDescriptor fd(
+      ::open(ResolveCaseVariant(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!fd) return failed(Reason(errno));
   struct stat info;
-  if (::stat(resolved.c_str(), &info) != 0) {
-    result.error = Reason(errno);
-    return result;
+  if (::fstat(fd.get(), &info) != 0) return failed(Reason(errno));
+  if (!S_ISREG(info.st_mode)) return failed(NotRegularReason(info.st_mode));
+  // The bytes the format can need, and no more: a huge file costs no time.
+  std::string bytes;
+  char chunk[4096];
+  while (bytes.size() < read_limit) {
+    const ssize_t n = ::read(fd.get(), chunk, std::min(sizeof chunk, read_limit - bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return failed(Reason(errno));
+    if (n == 0) break;
+    bytes.append(chunk, static_cast<size_t>(n));
   }
-  if (!S_ISREG(info.st_mode)) {
-    result.error = NotRegularReason(info.st_mode);
-    return result;
-  }
-  // Open once by hand for the host's reason (the stream keeps no errno), then as a stream.
-  const int fd = ::open(resolved.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    result.error = Reason(errno);
-    return result;
-  }
-  ::close(fd);
-  auto stream = std::make_unique<std::ifstream>(resolved, std::ios::in | std::ios::binary);
-  if (!stream->is_open()) {
-    result.error = errno != 0 ? Reason(errno) : "Cannot open the file";
-    return result;
-  }
-  result.stream = std::move(stream);
+  result.stream = std::make_unique<std::istringstream>(std::move(bytes), std::ios::binary);
   return result;
 }
 

@@ -2,7 +2,8 @@
 // atomic replace and the current directory. Failures carry the host's reason.
 #pragma once
 
-#include <fstream>
+#include <cstddef>
+#include <istream>
 #include <memory>
 #include <string>
 
@@ -19,11 +20,12 @@ std::string ResolveCaseVariant(const std::string& path);
 bool FileExists(const std::string& path);
 
 struct OpenResult {
-  std::unique_ptr<std::ifstream> stream;  // binary; null on failure
-  std::string error;                      // the host's reason, e.g. "Permission denied"
+  std::unique_ptr<std::istream> stream;  // binary; null on failure
+  std::string error;                     // the host's reason, e.g. "Permission denied"
 };
-// Opens a regular file (or its case variant) for reading.
-OpenResult OpenForReading(const std::string& path);
+// Opens a regular file (or its case variant) for reading: the stream gives its first read_limit
+// bytes, what the file's format can need, so that no file, however large, stalls its reader.
+OpenResult OpenForReading(const std::string& path, size_t read_limit);
 
 struct ReplaceResult {
   bool ok = false;

@@ -54,11 +54,16 @@ TEST_P(KavFileFlowTest, Scenario) {
     for (const char* box : {"Save current work?", "This is not an icon file"})
       EXPECT_EQ(ShowsText(box, 0), std::string(flow.box) == box) << box;
     EXPECT_EQ(CriticalErrorShown(), std::string(flow.box) == "Critical error");
+    const bool partly_read = std::string(flow.box).starts_with("Only ");
+    if (partly_read) {
+      EXPECT_TRUE(ShowsText(flow.box, 0)) << flow.box;
+    }
     // The preview always shows the icon in memory, and the grid does wherever no box or dialog
     // stands over it (with their shadows).
     toolkit::Rect covered = {0, 0, -1, -1};
     if (std::string(flow.box) == "Save current work?") covered = {100, 100, 272, 152};
     if (std::string(flow.box) == "This is not an icon file") covered = {100, 100, 312, 152};
+    if (partly_read) covered = {100, 100, 447, 152};
     if (*flow.dialog || std::string(flow.box) == "Critical error")
       covered = toolkit::FrameRect(editor::GridPanel);
     EXPECT_TRUE(ScreenShowsIcon(&covered));

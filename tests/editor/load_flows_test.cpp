@@ -146,6 +146,57 @@ const Flow kLoadFlows[] = {
      .current = "MINE.C",
      .box = "This is not an icon file",
      .files = {{"MINE.C", {{3, 3}}}}},
+    // One line to the reader: the values would start inside the declaration.
+    {.name = "LoadOfACrOnlyFileReadsNoValueSaysSoAndTakesNoName",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           std::string text = ReadFile(t.dir_ / "SMILE.C");
+           std::erase(text, '\n');
+           WriteFile(t.dir_ / "CRONLY.C", text);
+           t.ChooseFile('l');
+           t.ConfirmDialog("CRONLY");
+           int x = 0, y = 0;
+           toolkit::GetPointerPosition(x, y);
+           EXPECT_EQ(x, 420);
+           EXPECT_EQ(y, 135);
+         },
+     .modified = 0,
+     .box = "Only 0 of 64 icon values could be read",
+     .files = {{"MINE.C", {{3, 3}}}}},
+    // Blanks between two groups are allowed, but nothing reads that far into a file: the first
+    // group is shown, and a Save after it asks for a name instead of writing over the file.
+    {.name = "LoadThatReadPartOfTheIconShowsItAndSaveAsksForAName",
+     .act =
+         [](T& t) {
+           std::string text = ReadFile(t.dir_ / "SMILE.C");
+           const size_t first_group_end = text.find(",\r\n", text.find("IcnT")) + 3;
+           text.insert(first_group_end, std::string(70000, ' '));
+           WriteFile(t.dir_ / "FAR.C", text);
+           t.ChooseFile('l');
+           t.ConfirmDialog("FAR");
+           EXPECT_TRUE(t.ShowsText("Only 8 of 64 icon values could be read", 0));
+           t.s().Click(420, 135);
+           t.ChooseFile('s');
+         },
+     .modified = 0,
+     .dialog = "Save as",
+     .files = {{"FAR.C", {}, true}},  // read as the editor reads it, without a bound
+     // The smile's left rows 0-7: 0x0,0x0,0xf,0x10,0x20,0x26,0x26,0x20.
+     .icon = {{4, 2},
+              {5, 2},
+              {6, 2},
+              {7, 2},
+              {3, 3},
+              {2, 4},
+              {2, 5},
+              {5, 5},
+              {6, 5},
+              {2, 6},
+              {5, 6},
+              {6, 6},
+              {2, 7}}},
     {.name = "NotAnIconBoxClosesWithItsOk",
      .act =
          [](T& t) {

@@ -184,6 +184,9 @@ void PrintTo(const Placement& c, std::ostream* os) {
 
 class KavPlacementTest : public KavTest, public ::testing::WithParamInterface<Placement> {};
 
+// A second number further into the file than ten numbers can need is never read.
+const std::string kNumberPastTheReadLimit = "300" + std::string(5000, ' ') + "40\r\n";
+
 TEST_P(KavPlacementTest, PanelsStartWhereTheRuleSaysAndExitWritesThem) {
   const Placement& c = GetParam();
   if (c.settings) WriteFile(dir_ / "KAV.CFG", c.settings);
@@ -238,6 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
                   5, 25, true},
         Placement{"OnePerLine", "110\n30\n20\n130\n290\n30\n300\n80\n10\n30\n", AdapterKind::Vga,
                   110, 30, 20, 130, 290, 30, 300, 80, 10, 30},
+        Placement{"NumberPastTheReadLimit", kNumberPastTheReadLimit.c_str(), AdapterKind::Vga, 300,
+                  22, 15, 125, 280, 22, 280, 75, 5, 25, true},
         Placement{"Malformed", "110 30 x 130\r\n", AdapterKind::Vga, 110, 30, 15, 125, 280, 22, 280,
                   75, 5, 25},
         Placement{"PastTheRightEdge", "1000 22 15 125 280 22 280 75 5 25\r\n", AdapterKind::Vga,

@@ -462,7 +462,7 @@ TEST_F(IconSourceFileTest, WrittenFileCompilesAsC) {
     EXPECT_EQ(status, 0) << command << "\n" << output;
 
     // And the file on disk reads back through the file services.
-    platform::OpenResult opened = platform::OpenForReading(written.path);
+    platform::OpenResult opened = platform::OpenForReading(written.path, icon::kIconFileReadLimit);
     ASSERT_TRUE(opened.stream) << opened.error;
     icon::Icon read_back;
     platform::TextReader in(*opened.stream);

@@ -70,13 +70,14 @@ class GlyphinRunTest : public testing::Test {
 
   ExitCode Run(std::vector<std::string> arguments, std::optional<std::string> font_file = {}) {
     out_.str("");
+    err_.str("");
     return loader::RunGlyphin(
         arguments, font_file,
         [this] {
           ++factory_calls_;
           return std::make_unique<FakeGenerator>(console_);
         },
-        out_);
+        out_, err_);
   }
 
   fs::path dir_;
@@ -84,6 +85,7 @@ class GlyphinRunTest : public testing::Test {
   FakeConsole console_;
   int factory_calls_ = 0;
   std::ostringstream out_;
+  std::ostringstream err_;
 };
 
 TEST_F(GlyphinRunTest, WideConsoleFontGetsTheIconInItsLeftmost8Pixels) {

@@ -206,16 +206,52 @@ TEST_F(GlyphinSafetyTest, KillsDuringLoadsLeaveNoTemporaryFile) {
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
+// A load that read part of the icon keeps its output and exit code and says so on stderr; no
+// read goes further into a file than 64 values can need.
+TEST_F(GlyphinSafetyTest, AnIconReadInPartAddsOneLineOnStandardError) {
+  WriteFile(dir_ / "font.psf", SmallPsf2());
+  std::string cr_only = IconFile();
+  std::erase(cr_only, '\n');
+  std::string far = IconFile();
+  far.insert(far.find(",\r\n   0x") + 3, std::string(70000, ' '));  // after the first group
+  const struct {
+    const char* name;
+    std::string text, said;
+  } cases[] = {
+      // One line, read in pieces of 79: the values start inside the piece after "IcnT", where
+      // the loader's reads, one per value, skip ahead to the fourth value.
+      {"CRONLY.C", cr_only,
+       "Only 61 of 64 icon values could be read from CRONLY.C; the other rows are blank.\n"},
+      {"FAR.C", far,
+       "Only 8 of 64 icon values could be read from FAR.C; the other rows are blank.\n"},
+      {"WHOLE.C", IconFile(), ""},
+  };
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_);
+  for (const auto& c : cases) {
+    WriteFile(dir_ / c.name, c.text);
+    std::ostringstream out, err;
+    const std::vector<std::string> arguments = {c.name};
+    const loader::ExitCode code = loader::RunGlyphin(
+        arguments, std::string("font.psf"),
+        [] { return std::unique_ptr<platform::CharacterGenerator>(); }, out, err);
+    EXPECT_EQ(code, loader::ExitCode::Loaded) << c.name;
+    EXPECT_EQ(out.str(), "") << c.name;
+    EXPECT_EQ(err.str(), c.said);
+  }
+  fs::current_path(before);
+}
+
 // Escape sequences in a name would act on the terminal that shows the message.
 TEST_F(GlyphinSafetyTest, ControlBytesOfNamesReachTheTerminalEscaped) {
   WriteFile(dir_ / "EMPTY.C", "");
   WriteFile(dir_ / "font.psf", "not a font");
-  std::ostringstream out;
+  std::ostringstream out, err;
   const auto run = [&](const std::string& icon, std::optional<std::string> font = {}) {
     out.str("");
     const std::vector<std::string> arguments = {icon};
     loader::RunGlyphin(
-        arguments, font, [] { return std::unique_ptr<platform::CharacterGenerator>(); }, out);
+        arguments, font, [] { return std::unique_ptr<platform::CharacterGenerator>(); }, out, err);
     return out.str();
   };
   const std::string dir = dir_.string() + "/";

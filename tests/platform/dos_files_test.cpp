@@ -142,7 +142,7 @@ TEST(DosFilesTest, OpenForReadingGivesTheBytesOrTheHostsReason) {
   // Opening a pipe for reading would wait for a writer that never comes.
   ASSERT_EQ(::mkfifo((dir / "PIPE.C").c_str(), 0644), 0) << std::strerror(errno);
 
-  platform::OpenResult opened = platform::OpenForReading(dir / "SMILE.C");
+  platform::OpenResult opened = platform::OpenForReading(dir / "SMILE.C", 100);
   ASSERT_TRUE(opened.stream) << opened.error;
   EXPECT_EQ(Slurp(*opened.stream), std::string("a\r\nb\0", 5));
 
@@ -157,9 +157,29 @@ TEST(DosFilesTest, OpenForReadingGivesTheBytesOrTheHostsReason) {
       {dir / "pipe.c", "Not a regular file (a named pipe)"},
   };
   for (const auto& f : failures) {
-    const platform::OpenResult failed = platform::OpenForReading(f.path);
+    const platform::OpenResult failed = platform::OpenForReading(f.path, 100);
     EXPECT_FALSE(failed.stream) << f.path;
     EXPECT_EQ(failed.error, f.reason) << f.path;
+  }
+}
+
+// However large a file, a reader gets only the bytes its format can need.
+TEST(DosFilesTest, ReadingStopsAtTheReadLimit) {
+  TempDir dir;
+  WriteFile(dir / "SMALL.C", "0123456789");
+  {
+    std::ofstream huge(dir / "HUGE.C", std::ios::binary);
+    huge << std::string(1000, ' ');
+  }
+  fs::resize_file(dir / "HUGE.C", 1ull << 30);  // 1 GiB, the rest a hole
+  const struct {
+    const char* name;
+    size_t limit, bytes;
+  } cases[] = {{"SMALL.C", 4, 4}, {"SMALL.C", 10, 10}, {"SMALL.C", 64, 10}, {"HUGE.C", 4096, 4096}};
+  for (const auto& c : cases) {
+    platform::OpenResult opened = platform::OpenForReading(dir / c.name, c.limit);
+    ASSERT_TRUE(opened.stream) << opened.error;
+    EXPECT_EQ(Slurp(*opened.stream).size(), c.bytes) << c.name << " " << c.limit;
   }
 }
 
