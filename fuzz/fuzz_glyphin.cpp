@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ostringstream out, err;
   const loader::ExitCode code = loader::RunGlyphin(
       arguments, console ? std::nullopt : std::optional<std::string>(font_path),
-      [&] { return std::make_unique<ConsoleStandIn>(font_bytes, state); }, out);
+      [&] { return std::make_unique<ConsoleStandIn>(font_bytes, state); }, out, err);
   const int exit_code = static_cast<int>(code);
   Check(exit_code >= 0 && exit_code <= 4);
   Check((exit_code == 1) == (arguments.size() != 1));
