@@ -7,7 +7,7 @@ check=${KAV_SOURCE_DIR:-$(dirname "$0")/../..}/scripts/check-layers
 work=$(mktemp -d "${TMPDIR:-/tmp}/kav-layers.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 
-# file | include | "ok" or a piece of the expected message
+# file | include (or "cmake:" and a line of a CMakeLists.txt) | "ok" or a piece of the message
 cases=(
   'toolkit/menu.cpp|"platform/host.h"|ok'
   'toolkit/menu.cpp|"toolkit/private/stack.h"|ok'
@@ -39,6 +39,11 @@ cases=(
   'toolkit/menu.cpp|<X11/Xlib.h>|XCB/X11 header'
   'platform/dos_files.cpp|<linux/kd.h>|Linux console header <linux/kd.h>'
   'gadgets/thing.cpp|"platform/host.h"|gadgets/ is not a layer'
+  'converter/CMakeLists.txt|cmake:kav_layer(converter)|ok'
+  'converter/CMakeLists.txt|cmake:target_include_directories(converter PRIVATE ${PROJECT_SOURCE_DIR}/converter/formats)|ok'
+  'tests/x/CMakeLists.txt|cmake:include_directories(${PROJECT_SOURCE_DIR})|ok'
+  'converter/CMakeLists.txt|cmake:target_include_directories(converter PUBLIC ${PROJECT_SOURCE_DIR})|the repository root as an include path'
+  'CMakeLists.txt|cmake:include_directories(${CMAKE_SOURCE_DIR}/)|the repository root as an include path'
 )
 
 failed=0
@@ -52,7 +57,11 @@ for entry in "${cases[@]}"; do
     echo '#pragma once' >"$tree/$header"
   done
   mkdir -p "$tree/$(dirname "$file")"
-  printf '// a case\n#include %s\n' "$include" >"$tree/$file"
+  if [[ $include == cmake:* ]]; then
+    printf '# a case\n%s\n' "${include#cmake:}" >"$tree/$file"
+  else
+    printf '// a case\n#include %s\n' "$include" >"$tree/$file"
+  fi
 
   out=$(bash "$check" "$tree" 2>&1)
   rc=$?
