@@ -178,10 +178,13 @@ class Conversion {
     reading.path = given;
     std::string bytes;
     const Format format = given == "-" ? Format::kText : *FormatOfPath(given);
-    std::unique_ptr<std::ifstream> file;
+    std::unique_ptr<std::istream> file;
     if (given != "-") {
       if (format == Format::kIconSource) reading.path = IconSourcePathFor(given).path;
-      platform::OpenResult opened = platform::OpenForReading(reading.path);
+      // One byte past the largest image, so that a file too large is still seen to be.
+      platform::OpenResult opened = platform::OpenForReading(
+          reading.path,
+          format == Format::kIconSource ? icon::kIconFileReadLimit : kLargestImageFile + 1);
       if (!opened.stream) return CannotRead(reading, opened.error);
       file = std::move(opened.stream);
     }
