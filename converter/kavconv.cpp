@@ -162,6 +162,16 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(platform::ResolveCaseVariant(a), platform::ResolveCaseVariant(b), error);
 }
 
+// At most `limit` bytes of the stream, in pieces, so a small file costs a small buffer.
+bool ReadUpTo(std::istream& in, size_t limit, std::string& bytes) {
+  char piece[16384];
+  while (bytes.size() < limit && in) {
+    in.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, limit - bytes.size())));
+    bytes.append(piece, static_cast<size_t>(in.gcount()));
+  }
+  return !in.bad();
+}
+
 struct Reading {
   ExitCode failure = ExitCode::kDone;
   icon::Icon icon;
@@ -194,10 +204,8 @@ class Conversion {
       decoded = ReadIconSource(stream);
       if (stream.bad()) return CannotRead(reading, "Input/output error");
     } else {
-      bytes.resize(kLargestImageFile + 1);
-      stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-      if (stream.bad()) return CannotRead(reading, "Input/output error");
-      bytes.resize(static_cast<size_t>(stream.gcount()));
+      if (!ReadUpTo(stream, kLargestImageFile + 1, bytes))
+        return CannotRead(reading, "Input/output error");
       decoded = bytes.size() > kLargestImageFile ? Refused("too large to be an icon image")
                                                  : Decode(format, bytes);
     }
