@@ -218,6 +218,8 @@ class Conversion {
     return reading;
   }
 
+  void Say(const std::string& message) { err_ << "kavconv: " << message << "\n"; }
+
   // Writes one output file (or standard output for "-"), refusing to write over an input.
   ExitCode Write(const std::string& given, const std::string& bytes, Format format,
                  const std::vector<std::string>& inputs) {
@@ -354,7 +356,10 @@ ExitCode DrawContactSheet(Conversion& run, const Options& options) {
     }
     entries.push_back({fs::path(reading.path).filename().string(), reading.icon});
   }
-  if (entries.empty()) return code;
+  if (entries.empty()) {
+    run.Say(sheet + " is not written: none of the inputs is an icon");
+    return code;
+  }
   return Worse(code,
                run.Write(sheet, EncodeBilevelPng(DrawSheet(entries, options.scale.value_or(4))),
                          Format::kPng, read));

@@ -298,6 +298,10 @@ TEST_F(KavconvProgram, ASheetOfNothingReadableIsNotWritten) {
   dir.Write("bad.txt", "#\n");
   const Ran ran = Run({"--sheet", "set.png", "bad.txt", "none.png"});
   EXPECT_EQ(ran.code, 3);
+  EXPECT_EQ(ran.err,
+            "kavconv: bad.txt: the image is 1x1 pixels; an icon is 16x32\n"
+            "kavconv: cannot read none.png: No such file or directory\n"
+            "kavconv: set.png is not written: none of the inputs is an icon\n");
   EXPECT_FALSE(dir.Has("set.png"));
 }
 
