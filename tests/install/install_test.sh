@@ -22,10 +22,7 @@ fi
 rm -f "$prefix.log"
 
 # The exact file list: nothing of the tests, benchmarks or build tools, nothing missing.
-expected=$(
-  cat "$here/expected_files.txt"
-  if [[ " $KAV_PROGRAMS " == *" kavconv "* ]]; then printf '%s\n' bin/kavconv share/man/man1/kavconv.1; fi
-)
+expected=$(cat "$here/expected_files.txt")
 installed=$(cd "$prefix" && find . \( -type f -o -type l \) -printf '%P\n')
 if ! diff <(sort <<<"$expected") <(sort <<<"$installed") >"$prefix.diff"; then
   fail "installed files differ from the list (< missing, > not expected):"
