@@ -37,7 +37,7 @@ const PointerImage& ImageOf(PointerShape shape) {
 
 void Compositor::Start() {
   DrawDesktop();
-  composed_.assign(static_cast<size_t>(screen_.width()) * screen_.height(), 0);
+  composed_.assign(static_cast<size_t>(screen_.width()) * screen_.height(), kBlack);
   started_ = true;
   screen_.Damage(screen_.rect());
   pointer_dirty_ = true;
@@ -47,7 +47,7 @@ void Compositor::Start() {
 
 void Compositor::DrawDesktop() {
   const int width = screen_.width(), height = screen_.height();
-  desktop_.assign(static_cast<size_t>(width) * height, 0);
+  desktop_.assign(static_cast<size_t>(width) * height, kBlack);
   const DesktopSettings& s = desktop_settings_;
   const uint8_t colour = static_cast<uint8_t>(s.colour & 15);
   for (int y = 0; y < height; ++y) {

@@ -42,7 +42,8 @@ void DrawingState::ForgetFrame(const Frame* frame) {
 }
 
 void DrawingState::FillBox(int x1, int y1, int x2, int y2) {
-  const uint8_t fill = static_cast<uint8_t>(fill_pattern == 0 ? 0 : fill_colour & 15);
+  const uint8_t fill =
+      static_cast<uint8_t>(fill_pattern == 0 ? platform::colours::kBlack : fill_colour & 15);
   Frame* frame;
   Rect clip;
   if (!Target(frame, clip)) return;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/palette.h"
 #include "toolkit/private/toolkit_object.h"
 #include "toolkit/toolkit.h"
 
@@ -99,7 +100,8 @@ void DrawBar(MenuSystem& menus) {
   Frame& bar = *menus.bar;
   Tk().painter.Fill(bar, Rect{bar.rect.x1, bar.rect.y1, bar.rect.x2, bar.rect.y2 - 1},
                     static_cast<uint8_t>(menus.menu_colour));
-  Tk().painter.Line(bar, bar.rect.x1, bar.rect.y2, bar.rect.x2, bar.rect.y2, 0);
+  Tk().painter.Line(bar, bar.rect.x1, bar.rect.y2, bar.rect.x2, bar.rect.y2,
+                    platform::colours::kBlack);
   for (size_t i = 0; i < menus.titles.size(); ++i) DrawTitle(menus, static_cast<int>(i));
 }
 

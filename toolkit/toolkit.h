@@ -14,6 +14,7 @@
 
 #include "platform/geometry.h"
 #include "platform/input.h"
+#include "platform/palette.h"
 
 namespace toolkit {
 
@@ -63,7 +64,7 @@ struct BitmapFont {
 // Settings the program writes before StartToolkit. Set pattern bits are drawn in `colour`,
 // clear bits in colour 0; rows top first, most significant bit leftmost.
 struct DesktopSettings {
-  int colour = 3;
+  int colour = platform::colours::kCyan;
   int pattern_on = 1;
   std::array<uint8_t, 8> pattern = {0x77, 0x88, 0x88, 0x88, 0x77, 0x88, 0x88, 0x88};
 };

@@ -52,7 +52,7 @@ Frame* Toolkit::CreateFrame(int& x, int& y, int& w, int& h) {
   Place(y, h, screen.LastY());
   Frame* frame = frames.Add(Rect{x, y, w, h}, Layer::Normal);
   painter.FrameFace(*frame);
-  drawing.colour = 0;
+  drawing.colour = platform::colours::kBlack;
   return frame;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/palette.h"
 #include "toolkit/private/compositor.h"
 #include "toolkit/private/frame_stack.h"
 #include "toolkit/private/painter.h"
@@ -22,8 +23,8 @@ class DrawingState {
     region = screen.rect();
   }
 
-  int colour = 15;
-  int fill_pattern = 1, fill_colour = 15;
+  int colour = platform::colours::kWhite;
+  int fill_pattern = 1, fill_colour = platform::colours::kWhite;
   Rect region;
   bool clipping = false;
   const BitmapFont* selected_font = nullptr;

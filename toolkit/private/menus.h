@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/palette.h"
 #include "toolkit/private/event_pass.h"
 #include "toolkit/private/frame_stack.h"
 #include "toolkit/toolkit.h"
@@ -47,11 +48,11 @@ struct MenuSystem {
   int next_title_x = 0;
   HookId bar_hook = 0;
 
-  int menu_colour = 7;
-  int title_colour = 0;
-  int line_colour = 0;
-  int entry_active_colour = 0;
-  int entry_inactive_colour = 8;
+  int menu_colour = platform::colours::kLightGrey;
+  int title_colour = platform::colours::kBlack;
+  int line_colour = platform::colours::kBlack;
+  int entry_active_colour = platform::colours::kBlack;
+  int entry_inactive_colour = platform::colours::kDarkGrey;
 
   // The open pull-down, if any.
   Frame* pull_down = nullptr;

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/palette.h"
 #include "toolkit/private/drawing_state.h"
 #include "toolkit/private/frame_stack.h"
 #include "toolkit/private/painter.h"
@@ -19,7 +20,7 @@ struct Window {
   int min_width = 100, min_height = 60;
   bool resize_handle = true;
   Handler draw_routine = nullptr;
-  int text_colour = 0;
+  int text_colour = platform::colours::kBlack;
   Frame* frame = nullptr;
 };
 
