@@ -142,7 +142,7 @@ int ReadButtonPresses(int button, int& press_count);
 FrameHandle CreateFrame(int& x, int& y, int& w, int& h);
 void CloseFrame(FrameHandle frame);                    // what was beneath comes back
 void SetFrameMovable(FrameHandle frame, int movable);  // movable frames follow a right-drag
-Rect FrameRect(FrameHandle frame);                     // the frame's current corners
+Rect FrameRect(FrameHandle frame);  // the frame's current corners; kEmptyRect once it is closed
 // Drawing goes into the frame opened by the innermost bracket (absolute coordinates); outside
 // of any bracket it goes to the newest frame.
 void BeginFrameUpdate(FrameHandle frame);
