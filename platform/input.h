@@ -11,9 +11,10 @@ enum class InputKind : uint8_t {
   ButtonDown,   // button 0 left, 1 right; x, y where it happened
   ButtonUp,
   Key,             // key, with ch for Key::Char, and the modifier flags
+  KeyUp,           // a key let go: only Space, Enter and Shift, which can be held as a button
   Text,            // text typed (UTF-8), for fields that take text
   CloseRequested,  // the window's close button
-  Interrupt,       // SIGINT or SIGTERM to the process
+  Interrupt,       // SIGINT, SIGTERM or SIGHUP to the process
 };
 
 enum class Key : uint8_t {
@@ -37,6 +38,7 @@ enum class Key : uint8_t {
   PageDown,
   Space,
   Break,  // Ctrl+Break
+  Shift,  // only as a KeyUp: either Shift key let go
 };
 
 struct InputEvent {

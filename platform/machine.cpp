@@ -58,6 +58,14 @@ void Machine::Apply(const InputEvent& event) {
     }
     case InputKind::Key:
       keys_.push_back(KeyPress{event.key, event.ch, event.alt, event.ctrl, event.shift, {}});
+      if (event.key == Key::Space) space_held_ = true;
+      if (event.key == Key::Enter) enter_held_ = true;
+      if (event.shift) shift_held_ = true;
+      break;
+    case InputKind::KeyUp:
+      if (event.key == Key::Space) space_held_ = false;
+      if (event.key == Key::Enter) enter_held_ = false;
+      if (event.key == Key::Shift) shift_held_ = false;
       break;
     case InputKind::Text:
       if (!event.text.empty())
@@ -88,6 +96,19 @@ KeyPress Machine::ReadKey() {
   KeyPress key = std::move(keys_.front());
   keys_.pop_front();
   return key;
+}
+
+bool Machine::KeyHeld(Key key) const {
+  switch (key) {
+    case Key::Space:
+      return space_held_;
+    case Key::Enter:
+      return enter_held_;
+    case Key::Shift:
+      return shift_held_;
+    default:
+      return false;
+  }
 }
 
 bool Machine::TakeCloseRequest() {

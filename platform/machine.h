@@ -59,6 +59,9 @@ class Machine {
   bool KeyWaiting() const { return !keys_.empty(); }
   KeyPress ReadKey();  // KeyPress{} when none waits
   void PushBackKey(const KeyPress& key) { keys_.push_front(key); }
+  // Whether Space, Enter or Shift is held down now (down, and its KeyUp not yet come); Shift
+  // counts as held from a key press that came with it.
+  bool KeyHeld(Key key) const;
 
   // Set by the window's close button and by SIGINT/SIGTERM; the reader clears them.
   bool TakeCloseRequest();
@@ -74,6 +77,7 @@ class Machine {
   int press_counts_[2] = {0, 0};
   bool mouse_enabled_ = true;
   std::deque<KeyPress> keys_;
+  bool space_held_ = false, enter_held_ = false, shift_held_ = false;
   bool close_requested_ = false, interrupted_ = false;
 };
 

@@ -11,8 +11,8 @@
 // OpenGL renderer on a software rasteriser does, and on a real desktop a 640x480 screen is cheap
 // either way.
 //
-// Waiting: WaitForInput blocks in SDL_WaitEventTimeout. SIGINT and SIGTERM are caught by our own
-// handlers (a program started from a script may inherit SIGINT ignored, and SDL only hooks
+// Waiting: WaitForInput blocks in SDL_WaitEventTimeout. SIGINT, SIGTERM and SIGHUP are caught by
+// our own handlers (a program started from a script may inherit SIGINT ignored, and SDL only hooks
 // signals left at their default); a handler can only set a flag and write a byte to a pipe, so a
 // small thread reads that pipe and pushes an SDL event, which wakes the wait.
 #include <SDL.h>
@@ -121,6 +121,7 @@ class SdlHost : public Host {
   Placement Place() const;
   void Translate(const SDL_Event& event);
   void TranslateKey(const SDL_KeyboardEvent& key);
+  void TranslateKeyUp(const SDL_KeyboardEvent& key);
   void Push(const InputEvent& event) { queue_.push_back(event); }
   void PushPointer(InputKind kind, int window_x, int window_y, int button);
   void Redraw(const Rect& screen_rect, bool whole_window);
@@ -145,7 +146,7 @@ class SdlHost : public Host {
 };
 
 bool SdlHost::Open(const std::string& title, int width, int height, std::string& error) {
-  // Our own handlers take SIGINT and SIGTERM; SDL's would turn them into a quit event only
+  // Our own handlers take SIGINT, SIGTERM and SIGHUP; SDL's would turn them into a quit event only
   // sometimes.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // The window surface straight on the display's own framebuffer (XShm on X11). Left to
@@ -430,6 +431,9 @@ void SdlHost::Translate(const SDL_Event& event) {
     case SDL_KEYDOWN:
       TranslateKey(event.key);
       break;
+    case SDL_KEYUP:
+      TranslateKeyUp(event.key);
+      break;
     case SDL_TEXTINPUT: {
       // Alt and Ctrl combinations arrive as keys; a space arrives as Key::Space.
       const SDL_Keymod mod = SDL_GetModState();
@@ -606,6 +610,28 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
   Push(e);
 }
 
+// Space and Enter can be held as the keyboard pointer's button, and Shift with the arrows.
+void SdlHost::TranslateKeyUp(const SDL_KeyboardEvent& key) {
+  InputEvent e;
+  e.kind = InputKind::KeyUp;
+  switch (key.keysym.sym) {
+    case SDLK_SPACE:
+      e.key = Key::Space;
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      e.key = Key::Enter;
+      break;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      e.key = Key::Shift;
+      break;
+    default:
+      return;
+  }
+  Push(e);
+}
+
 void SdlHost::StartSignalWatch() {
   if (pipe(signal_pipe) != 0) {
     signal_pipe[0] = signal_pipe[1] = -1;
@@ -619,6 +645,7 @@ void SdlHost::StartSignalWatch() {
   action.sa_flags = SA_RESTART;
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGHUP, &action, nullptr);
   if (signal_pipe[0] < 0) return;
   const int read_end = signal_pipe[0];
   const Uint32 wake = wake_event_;
@@ -646,6 +673,7 @@ void SdlHost::StopSignalWatch() {
   // Signals from now on end the program the usual way.
   signal(SIGINT, SIG_DFL);
   signal(SIGTERM, SIG_DFL);
+  signal(SIGHUP, SIG_DFL);
   for (int& fd : signal_pipe) {
     if (fd >= 0) close(fd);
     fd = -1;

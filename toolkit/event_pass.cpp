@@ -2,13 +2,21 @@
 //
 // A pass: pump the host's input (the machine stops after each button change, so every pass
 // sees every press and release), act on the break keys, interrupts and the window's close
-// button, give each key to the input hooks, then the key clicks, then (under /NOMOUSE) the
+// button (which waits while a file dialog stands), give each key to the input hooks, then the
+// key clicks, then the program's shortcut keys (unless a pull-down or a dialog stands), then the
 // keyboard pointer; give the mouse to the input hooks, then start a right-button drag of the
 // movable frame under the pointer, a resize, or run the newest click area there; present.
+//
+// A press that closed a frame (a double click that confirmed a dialog, a click beside a
+// pull-down) is held back from all of that until its release, so the held button never lands
+// on what lay beneath. The loop waits only after a pass that took no input, counting the input
+// that routines following the mouse took inside the pass (a slide across buttons).
 #include "toolkit/private/event_pass.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <utility>
 
 namespace toolkit {
 
@@ -16,12 +24,18 @@ namespace {
 constexpr int kPointerStepPx = 4, kPointerBigStepPx = 20;
 }  // namespace
 
+void EventPass::Break() {
+  if (void (*routine)() = std::exchange(break_routine_, nullptr)) routine();
+  end_.Exit();
+}
+
 void EventPass::CheckInterrupts(bool nested) {
-  if (machine_.TakeInterrupt()) end_.Exit();
+  if (machine_.TakeInterrupt()) Break();
   if (machine_.TakeCloseRequest()) close_pending_ = true;
   // The close handler (the editor's Exit command) may open boxes: it waits for a full pass, not
-  // the middle of a button press.
-  if (!close_pending_ || nested) return;
+  // the middle of a button press, and for a standing file dialog to close, since nothing beneath
+  // it may act.
+  if (!close_pending_ || nested || frames_.AnyFrozen()) return;
   close_pending_ = false;
   if (close_handler_) {
     close_handler_(nullptr, nullptr);
@@ -30,15 +44,26 @@ void EventPass::CheckInterrupts(bool nested) {
   }
 }
 
-// Under /NOMOUSE a Space or Enter is a click: the button goes up again at the next wait.
+bool EventPass::KeyboardButtonHeld() const {
+  return keyboard_button_key_ != platform::Key::None && machine_.KeyHeld(keyboard_button_key_);
+}
+
+// A Space or Enter is a click: the button is down for one pass at least and for as long as the
+// key is held, and goes up again at the next pass or wait after that.
 bool EventPass::TakeKeyboardRelease() {
-  if (!keyboard_release_pending_) return false;
+  if (!keyboard_release_pending_ || KeyboardButtonHeld()) return false;
   keyboard_buttons_ &= ~1;
   keyboard_release_pending_ = false;
+  keyboard_button_key_ = platform::Key::None;
   return true;
 }
 
+void EventPass::FrameClosing() {
+  if (Buttons() & 1) press_swallowed_ = true;
+}
+
 bool EventPass::RunPass() {
+  nested_input_taken_ = false;
   bool took = TakeKeyboardRelease();
   took |= machine_.Pump();
   CheckInterrupts(false);
@@ -50,23 +75,46 @@ bool EventPass::RunPass() {
   previous_buttons_ = Buttons();
   if (close_pending_) CheckInterrupts(false);  // a close that came during a press
   compositor_.Present();
-  return took;
+  return took || nested_input_taken_ || (keyboard_release_pending_ && !KeyboardButtonHeld());
 }
 
 void EventPass::RunLoop() {
   for (;;) {
     // A pass that took input may have left more behind (the machine stops at button changes),
-    // so only an idle pass waits. Nothing here changes with time alone: input, a window close
-    // and the signals all wake the host's wait, so it needs no timeout.
-    if (!RunPass() && !keyboard_release_pending_) machine_.host().WaitForInput(-1);
+    // and input a button press took inside the pass is still to be acted on (the pointer now on
+    // another button), so only an idle pass waits. Nothing here changes with time alone: input,
+    // a window close and the signals all wake the host's wait, so it needs no timeout.
+    if (!RunPass()) machine_.host().WaitForInput(-1);
   }
 }
 
 void EventPass::HandleKey(const platform::KeyPress& key) {
-  if (key.IsBreak()) end_.Exit();
+  if (key.IsBreak()) Break();
   if (AskHooks(&InputHook::key, key)) return;
   if (RunKeyClick(key)) return;
-  if (keyboard_pointer_) KeyboardPointerKey(key);
+  if (ShortcutKeyClick(key)) return;
+  KeyboardPointerKey(key);
+}
+
+void EventPass::AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler) {
+  shortcut_keys_.push_back(ShortcutKey{
+      key, static_cast<char>(std::tolower(static_cast<unsigned char>(ch))), modifiers, handler});
+}
+
+bool EventPass::ShortcutKeyClick(const platform::KeyPress& key) {
+  if (key.key == platform::Key::None || key.alt || frames_.PopupStands()) return false;
+  const Modifiers modifiers = !key.ctrl   ? Modifiers::None
+                              : key.shift ? Modifiers::CtrlShift
+                                          : Modifiers::Ctrl;
+  const char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(key.ch)));
+  for (const ShortcutKey& s : shortcut_keys_) {
+    if (s.key != key.key || s.modifiers != modifiers ||
+        (key.key == platform::Key::Char && s.ch != ch))
+      continue;
+    if (s.handler) s.handler(nullptr, nullptr);
+    return true;
+  }
+  return false;
 }
 
 // The newest key click bound to the key, unless its frame is frozen.
@@ -109,6 +157,29 @@ bool EventPass::AskHooks(std::function<bool(const Input&)> InputHook::*which, co
   return false;
 }
 
+// Over a grid of cells an arrow goes to the centre of the next cell, if it lies in the area.
+bool EventPass::CellStep(int dx, int dy) {
+  const int x = machine_.pointer_x(), y = machine_.pointer_y();
+  Frame* top = frames_.FrameAt(x, y);
+  if (!top || top->frozen) return false;
+  const int rx = x - top->rect.x1, ry = y - top->rect.y1;
+  for (auto it = top->areas.rbegin(); it != top->areas.rend(); ++it) {
+    const ClickArea& area = **it;
+    if (!area.enabled || !area.rect.Contains(rx, ry)) continue;
+    const int pitch = area.cell_pitch_px;
+    if (pitch == 0) return false;
+    const int column = (rx - area.rect.x1) / pitch + dx, row = (ry - area.rect.y1) / pitch + dy;
+    const int cx = area.rect.x1 + column * pitch + pitch / 2;
+    const int cy = area.rect.y1 + row * pitch + pitch / 2;
+    if (column < 0 || row < 0 || !area.rect.Contains(cx, cy)) return false;
+    compositor_.MovePointer(top->rect.x1 + cx, top->rect.y1 + cy);
+    return true;
+  }
+  return false;
+}
+
+// With Shift over a grid of cells the left button is held through the move until Shift is let
+// go, so that a run of cells is one stroke.
 bool EventPass::KeyboardPointerKey(const platform::KeyPress& key) {
   const int step = key.shift ? kPointerBigStepPx : kPointerStepPx;
   int dx = 0, dy = 0;
@@ -127,12 +198,25 @@ bool EventPass::KeyboardPointerKey(const platform::KeyPress& key) {
       break;
     case platform::Key::Space:
     case platform::Key::Enter:
+      // The key's repeats while it is held add nothing to the press it holds.
+      if ((keyboard_buttons_ & 1) && keyboard_button_key_ == key.key && KeyboardButtonHeld())
+        return true;
       keyboard_buttons_ |= 1;
       ++keyboard_presses_[0];
       keyboard_release_pending_ = true;
+      keyboard_button_key_ = key.key;
       return true;
     default:
       return false;
+  }
+  if (CellStep(dx / step, dy / step)) {
+    if (key.shift && !(keyboard_buttons_ & 1)) {
+      keyboard_buttons_ |= 1;
+      ++keyboard_presses_[0];
+      keyboard_release_pending_ = true;
+      keyboard_button_key_ = platform::Key::Shift;
+    }
+    return true;
   }
   compositor_.MovePointer(machine_.pointer_x() + dx, machine_.pointer_y() + dy);
   return true;
@@ -140,6 +224,11 @@ bool EventPass::KeyboardPointerKey(const platform::KeyPress& key) {
 
 void EventPass::DispatchMouse() {
   MouseState mouse{machine_.pointer_x(), machine_.pointer_y(), Buttons(), previous_buttons_};
+  if (press_swallowed_) {
+    // Its release is held back too: nothing saw the press go down.
+    if (!(mouse.buttons & 1)) press_swallowed_ = false;
+    return;
+  }
   if (AskHooks(&InputHook::mouse, mouse)) return;
   Frame* top = frames_.FrameAt(mouse.x, mouse.y);
   if (!top || top->frozen) return;
@@ -166,39 +255,36 @@ void EventPass::DispatchMouse() {
 void EventPass::NestedWait() {
   compositor_.Present();
   if (TakeKeyboardRelease()) return;
-  if (!machine_.Pump()) {
+  if (machine_.Pump()) {
+    nested_input_taken_ = true;
+  } else {
     if (nested_wait_hook_) {
       nested_wait_hook_();
     } else {
       machine_.host().WaitForInput(-1);
     }
-    machine_.Pump();
+    if (machine_.Pump()) nested_input_taken_ = true;
   }
   CheckInterrupts(true);
-  // Keys wait for the next full pass, except the ones that end the program or, under /NOMOUSE,
-  // drive the pointer.
+  // Keys wait for the next full pass, except the ones that end the program or drive the pointer.
   std::vector<platform::KeyPress> kept;
   while (machine_.KeyWaiting()) {
     platform::KeyPress key = machine_.ReadKey();
-    if (key.IsBreak()) end_.Exit();
-    if (keyboard_pointer_ && key.text.empty() && KeyboardPointerKey(key)) continue;
+    if (key.IsBreak()) Break();
+    if (key.text.empty() && KeyboardPointerKey(key)) continue;
     kept.push_back(key);
   }
   for (auto it = kept.rbegin(); it != kept.rend(); ++it) machine_.PushBackKey(*it);
 }
 
+// Under /NOMOUSE the machine's mouse buttons stay up.
 uint8_t EventPass::Buttons() const {
-  return keyboard_pointer_ ? keyboard_buttons_ : machine_.buttons();
+  return static_cast<uint8_t>(machine_.buttons() | keyboard_buttons_);
 }
 
 int EventPass::ReadButtonPresses(int button, int& press_count) {
   const int b = button == 1 ? 1 : 0;
-  if (keyboard_pointer_) {
-    press_count = keyboard_presses_[b];
-    keyboard_presses_[b] = 0;
-  } else {
-    press_count = machine_.TakePressCount(b);
-  }
+  press_count = machine_.TakePressCount(b) + std::exchange(keyboard_presses_[b], 0);
   return Buttons();
 }
 

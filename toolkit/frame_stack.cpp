@@ -76,6 +76,15 @@ void FrameStack::Unfreeze() {
   for (auto& f : frames_) f->frozen = false;
 }
 
+bool FrameStack::AnyFrozen() const {
+  return std::any_of(frames_.begin(), frames_.end(), [](const auto& f) { return f->frozen; });
+}
+
+bool FrameStack::PopupStands() const {
+  return std::any_of(frames_.begin(), frames_.end(),
+                     [](const auto& f) { return f->layer == Layer::Popup; });
+}
+
 ClickArea* FrameStack::AddClickArea(Frame& frame, const Rect& rect_rel, Handler handler,
                                     Hover hover) {
   auto area = std::make_unique<ClickArea>();

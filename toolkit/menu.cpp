@@ -347,11 +347,14 @@ bool MenuMouse(const MouseState& mouse) {
     const MenuTitle& t = menus.titles[static_cast<size_t>(title)];
     bool hover = t.area && t.area->hover == Hover::On;
     if (mouse.LeftWentDown()) {
-      // A click on the open title closes its menu again; on another title it opens that one.
-      if (title == menus.open_title)
+      // A click on the open title closes its menu again; on another title it opens that one,
+      // which the press then goes on to.
+      if (title == menus.open_title) {
         ClosePullDown();
-      else
+      } else {
         OpenPullDown(title);
+        Tk().events.KeepPress();
+      }
     } else if (title != menus.open_title && (left_down || hover)) {
       OpenPullDown(title);
     }

@@ -71,7 +71,9 @@ struct DesktopSettings {
 void SetDesktopSettings(const DesktopSettings& settings);
 
 // The command line, scanned by StartToolkit for "/NOMOUSE" (any letter case, inside any
-// argument); a found option is blanked in argv and the keyboard then drives the pointer.
+// argument); a found option is blanked in argv and the mouse is not used. The keyboard drives
+// the pointer either way: the arrows move it (Shift: bigger steps), Space or Enter is the left
+// button, held as long as the key is.
 void SetCommandLine(int argc, char** argv);
 
 // Graphics mode from the current machine's adapter, input hooks, the desktop drawn.
@@ -84,7 +86,9 @@ void ShowCriticalError(const std::string& path, const std::string& reason);
 
 // One event pass: input, global keys, a right-button drag, an open menu or the click areas of
 // the topmost frame under the pointer, then present if anything changed. The tests drive this.
-void RunEventPass();
+// True when the pass took input (also inside a routine that followed the mouse) or left a
+// keyboard click to release: the loop then runs another pass before it waits.
+bool RunEventPass();
 // Passes until the host has no input left (headless) — for tests.
 void RunPassesUntilIdle();
 // Passes for ever, waiting for input between them so the idle program costs nothing.
@@ -96,7 +100,16 @@ void RunPassesUntilIdle();
 int ExitProgram(FrameHandle frame = nullptr, AreaHandle area = nullptr);
 
 // What the window's close button does (the editor runs its Exit command); default ExitProgram.
+// While a file dialog stands (frames are frozen) the request waits until it has closed.
 void SetCloseHandler(Handler handler);
+// Runs when Ctrl-C, Ctrl-Break or a signal is about to end the program at once (the editor keeps
+// unsaved work there); nothing by default.
+void SetBreakRoutine(void (*routine)());
+
+// A key of the program's own (Ctrl+Z, Ctrl+S): the handler runs with (nullptr, nullptr) when
+// the key comes with exactly these modifiers and no pull-down or file dialog takes the keyboard.
+enum class Modifiers { None, Ctrl, CtrlShift };
+void AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler);
 
 // The adapter's 4-byte record: adapter and display type, primary then secondary.
 std::array<uint8_t, 4> DetectVideo();
@@ -160,7 +173,11 @@ void UnfreezeFrames();
 AreaHandle DefineClickArea(FrameHandle frame, int x1, int y1, int x2, int y2, int enabled,
                            Handler handler, Hover hover);
 void SetClickAreasHover(FrameHandle frame, Hover hover);  // for every area of the frame
-Rect ClickAreaRect(AreaHandle area);                      // absolute, current
+// The area is a grid of square cells of pitch_px from its corner: over it the arrow keys move the
+// keyboard pointer to the centre of the next cell, and Shift+arrows do so with the left button
+// held until Shift is let go.
+void SetClickAreaCells(AreaHandle area, int pitch_px);
+Rect ClickAreaRect(AreaHandle area);  // absolute, current
 // A key that acts as a click: `key` (with ch for letters) runs the handler, or for the menu bar
 // (area null, handler null) Esc closes an open pull-down.
 void AddGlobalKeyClick(FrameHandle frame, AreaHandle area, platform::Key key, char ch,

@@ -126,8 +126,8 @@ void InstallCriticalErrorHandler() {
   // program, which shows them with ShowCriticalError.
   Tk();
 }
-void RunEventPass() {
-  Tk().events.RunPass();
+bool RunEventPass() {
+  return Tk().events.RunPass();
 }
 void RunPassesUntilIdle() {
   // A pass that took input may have left more behind; one more pass sees the last of it.
@@ -142,6 +142,12 @@ int ExitProgram(FrameHandle, AreaHandle) {
 }
 void SetCloseHandler(Handler handler) {
   Tk().events.SetCloseHandler(handler);
+}
+void SetBreakRoutine(void (*routine)()) {
+  Tk().events.SetBreakRoutine(routine);
+}
+void AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler) {
+  Tk().events.AddShortcutKey(key, ch, modifiers, handler);
 }
 std::array<uint8_t, 4> DetectVideo() {
   return platform::CurrentMachine().adapter().DetectVideo();
@@ -262,6 +268,11 @@ AreaHandle DefineClickArea(FrameHandle frame, int x1, int y1, int x2, int y2, in
 void SetClickAreasHover(FrameHandle frame, Hover hover) {
   if (!Tk().frames.IsOpen(frame)) return;
   for (auto& area : frame->areas) area->hover = hover;
+}
+
+void SetClickAreaCells(AreaHandle area, int pitch_px) {
+  Tk();
+  if (area) area->cell_pitch_px = pitch_px > 0 ? pitch_px : 0;
 }
 
 Rect ClickAreaRect(AreaHandle area) {

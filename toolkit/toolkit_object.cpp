@@ -58,6 +58,7 @@ Frame* Toolkit::CreateFrame(int& x, int& y, int& w, int& h) {
 
 void Toolkit::CloseFrame(Frame* frame) {
   if (!frames.IsOpen(frame)) return;
+  events.FrameClosing();
   if (frame->on_close) {
     auto on_close = std::move(frame->on_close);
     frame->on_close = nullptr;

@@ -53,6 +53,8 @@ const char* KeyName(platform::Key key) {
       return "space";
     case Key::Break:
       return "break";
+    case Key::Shift:
+      return "shift";
   }
   return "?";
 }

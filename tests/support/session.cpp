@@ -8,6 +8,7 @@
 // queues more input and hands over again, and the routine carries on where it stood.
 #include "tests/support/session.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <exception>
@@ -63,10 +64,13 @@ struct Session::Runner {
     }
   }
 
+  // As the event loop: a pass that took input is followed by another, and only an idle pass
+  // waits (here: hands back to the test).
   void RunUntilIdle() {
+    bool more = false;
     do {
-      toolkit::RunEventPass();
-    } while (!session->host_->QueueEmpty() || session->machine_->KeyWaiting());
+      more = toolkit::RunEventPass();
+    } while (more || !session->host_->QueueEmpty() || session->machine_->KeyWaiting());
   }
 
   // The toolkit's nested wait, on the helper: hand the turn to the test until there is input.
@@ -189,6 +193,23 @@ void Session::DoubleClick(int x, int y) {
   Settle();
 }
 
+void Session::Wait(int ms) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+void Session::HumanClick(int x, int y) {
+  MoveTo(x, y);
+  Press();
+  Wait(90);
+  Release();
+}
+
+void Session::HumanDoubleClick(int x, int y) {
+  HumanClick(x, y);
+  Wait(120);
+  HumanClick(x, y);
+}
+
 void Session::Drag(int x1, int y1, int x2, int y2, int button) {
   Queue(Event(platform::InputKind::PointerMove, x1, y1));
   Queue(Event(platform::InputKind::ButtonDown, x1, y1, button));
@@ -210,6 +231,28 @@ void Session::Key(platform::Key key, char ch, bool alt, bool ctrl, bool shift) {
   e.ctrl = ctrl;
   e.shift = shift;
   Queue(e);
+  platform::InputEvent up = Event(platform::InputKind::KeyUp);
+  up.key = key;
+  Queue(up);
+  if (shift) {
+    up.key = platform::Key::Shift;
+    Queue(up);
+  }
+  Settle();
+}
+
+void Session::KeyDown(platform::Key key, bool shift) {
+  platform::InputEvent e = Event(platform::InputKind::Key);
+  e.key = key;
+  e.shift = shift;
+  Queue(e);
+  Settle();
+}
+
+void Session::KeyUp(platform::Key key) {
+  platform::InputEvent up = Event(platform::InputKind::KeyUp);
+  up.key = key;
+  Queue(up);
   Settle();
 }
 

@@ -1,6 +1,7 @@
 // A headless machine and a fresh toolkit for one test, with input the way a user gives it.
-// Every input call queues host events and runs event passes until the host is idle; an
-// ExitProgram during those passes is recorded (ended()) instead of ending the test process.
+// Every input call queues host events and runs event passes as the event loop does, until the
+// loop would wait for input; an ExitProgram during those passes is recorded (ended()) instead of
+// ending the test process.
 #pragma once
 
 #include <memory>
@@ -38,9 +39,20 @@ class Session {
   void Release(int button = 0);
   void Click(int x, int y, int button = 0);  // move, press, release
   void DoubleClick(int x, int y);
+  // As a hand clicks: the button held about 90 ms, and for a double click the second press
+  // about 120 ms after the first release. The loop meanwhile runs the passes it runs while the
+  // button is held still (an instant click gives it none).
+  void HumanClick(int x, int y);
+  void HumanDoubleClick(int x, int y);
+  // Time passing with nothing new from the host (the passes already ran).
+  void Wait(int ms);
   // Press at (x1, y1), move to (x2, y2) in single-pixel steps, release there.
   void Drag(int x1, int y1, int x2, int y2, int button = 0);
+  // A key pressed and let go (and Shift, when it came with Shift).
   void Key(platform::Key key, char ch = 0, bool alt = false, bool ctrl = false, bool shift = false);
+  // A key pressed and held (its repeats are not sent), and let go.
+  void KeyDown(platform::Key key, bool shift = false);
+  void KeyUp(platform::Key key);
   void Type(const std::string& text);  // typed text, as a text field receives it
   void CloseWindow();                  // the window's close button
   void Interrupt();                    // SIGINT

@@ -86,12 +86,14 @@ TEST_F(Clicks, AnAreaRunsOnEveryPassWithTheButtonDownAndWithHoverWhileThePointer
   s.Press();
   s.MoveTo(151, 150);
   s.MoveTo(152, 150);
-  EXPECT_EQ(calls.size(), 3u);  // the press and two passes of motion with it held
+  // The press and two moves with it held, each seen by its pass and by the pass the loop runs
+  // after a pass that took input.
+  EXPECT_EQ(calls.size(), 6u);
   s.Release();
   calls.clear();
   s.MoveTo(250, 150);
   s.MoveTo(251, 151);
-  EXPECT_EQ(calls, (std::vector<std::string>{"B", "B"}));
+  EXPECT_EQ(calls, (std::vector<std::string>{"B", "B", "B", "B"}));
   calls.clear();
   SetClickAreasHover(f, Hover::Off);
   s.MoveTo(252, 150);
@@ -312,7 +314,7 @@ TEST_F(Clicks, ARightPressOnAnImmovableFrameStillReachesItsHoverArea) {
   s.MoveTo(150, 150);
   calls.clear();
   s.Press(1);
-  EXPECT_EQ(calls, std::vector<std::string>{"A"});
+  EXPECT_EQ(calls, (std::vector<std::string>{"A", "A"}));  // the press's pass and the next
 }
 
 TEST_F(Clicks, WindowTextStandsInOneBasedCharacterCells) {

@@ -1,8 +1,9 @@
 // The event pass: the host's input goes to the input hooks (an open menu or dialog), the break
-// keys and the window's close button, the key clicks, the keyboard pointer under /NOMOUSE, then
-// a right-button drag, a resize handle, or the newest click area under the pointer; it presents
-// when anything changed. Routines that follow the mouse themselves (buttons, drags, the
-// dialog's scroll bar) run nested waits: input is applied and shown, but no click area runs.
+// keys and the window's close button, the key clicks, the program's shortcut keys, the keyboard
+// pointer, then a right-button drag, a resize handle, or the newest click area under the
+// pointer; it presents when anything changed. Routines that follow the mouse themselves
+// (buttons, drags, the dialog's scroll bar) run nested waits: input is applied and shown, but no
+// click area runs.
 #pragma once
 
 #include <functional>
@@ -54,12 +55,23 @@ class EventPass {
         end_(end),
         machine_(machine) {}
 
-  // "/NOMOUSE": the keyboard drives the pointer.
+  // "/NOMOUSE": only the keyboard drives the pointer (it does with a mouse too).
   void UseKeyboardPointer() { keyboard_pointer_ = true; }
   bool keyboard_pointer() const { return keyboard_pointer_; }
   void SetCloseHandler(Handler handler) { close_handler_ = handler; }
+  void SetBreakRoutine(void (*routine)()) { break_routine_ = routine; }
+  void AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler);
 
-  bool RunPass();  // one pass; true when it took any input from the host
+  // A frame is closing: if the left button is down, that press is seen by nothing else until it
+  // has been released.
+  void FrameClosing();
+  // The press goes on to the frame that took the closed one's place in the same press (one
+  // pull-down opened instead of another).
+  void KeepPress() { press_swallowed_ = false; }
+
+  // One pass; true when the loop is to run another before it waits: it took input (also inside
+  // a routine that followed the mouse) or has a keyboard click to release.
+  bool RunPass();
   [[noreturn]] void RunLoop();
 
   HookId PushInputHook(InputHook hook);
@@ -72,7 +84,7 @@ class EventPass {
   void NestedWait();
   void SetNestedWaitHook(std::function<void()> hook) { nested_wait_hook_ = std::move(hook); }
 
-  uint8_t Buttons() const;  // bit 0 left, bit 1 right; the keyboard's under /NOMOUSE
+  uint8_t Buttons() const;  // bit 0 left, bit 1 right; the mouse's and the keyboard's
   int ReadButtonPresses(int button, int& press_count);
   // A button routine ended with the buttons as they are now: the next pass starts from here.
   void ButtonsSeen() { previous_buttons_ = Buttons(); }
@@ -87,8 +99,19 @@ class EventPass {
     InputHook hook;
   };
 
+  struct ShortcutKey {
+    platform::Key key;
+    char ch;
+    Modifiers modifiers;
+    Handler handler;
+  };
+
+  [[noreturn]] void Break();  // Ctrl-C, Ctrl-Break, a signal: the break routine, then the end
   void CheckInterrupts(bool nested);
+  bool KeyboardButtonHeld() const;
   bool TakeKeyboardRelease();
+  bool ShortcutKeyClick(const platform::KeyPress& key);
+  bool CellStep(int dx, int dy);
   void HandleKey(const platform::KeyPress& key);
   bool RunKeyClick(const platform::KeyPress& key);
   template <class Input>
@@ -111,10 +134,15 @@ class EventPass {
   bool keyboard_pointer_ = false;
   uint8_t keyboard_buttons_ = 0;
   bool keyboard_release_pending_ = false;
+  platform::Key keyboard_button_key_ = platform::Key::None;  // the key that holds the button
   int keyboard_presses_[2] = {0, 0};
+  bool press_swallowed_ = false;
+  bool nested_input_taken_ = false;  // input a routine that follows the mouse took this pass
 
   Handler close_handler_ = nullptr;
   bool close_pending_ = false;
+  void (*break_routine_)() = nullptr;
+  std::vector<ShortcutKey> shortcut_keys_;
   std::function<void()> nested_wait_hook_;
 };
 

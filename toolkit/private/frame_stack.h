@@ -36,6 +36,7 @@ struct ClickArea {
   const Picture* picture = nullptr;
   int content_dx = 0, content_dy = 0;
   const BitmapFont* font = nullptr;
+  int cell_pitch_px = 0;  // a grid of cells for the keyboard pointer (SetClickAreaCells)
 };
 
 struct Frame {
@@ -86,6 +87,8 @@ class FrameStack {
   Frame* FrameAt(int x, int y) const;
   void FreezeAllExcept(const Frame* except);
   void Unfreeze();
+  bool AnyFrozen() const;    // a file dialog stands
+  bool PopupStands() const;  // a pull-down, a file dialog or the critical-error box
 
   ClickArea* AddClickArea(Frame& frame, const Rect& rect_rel, Handler handler, Hover hover);
   void DropClickAreas(Frame& frame);  // with the key clicks bound to them
