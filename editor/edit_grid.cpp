@@ -5,6 +5,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/undo_history.h"
 #include "icon/icon_bitmap.h"
 
 namespace editor {
@@ -104,7 +105,7 @@ void RepaintIcon() {
 
 // Runs on every event pass while the pointer is over the GridPanel. The first cell of a press
 // fixes the stroke's direction; each cell entered is painted once; the stroke ends only when
-// the button is seen up over the grid.
+// the button is seen up over the grid, and is one undo step.
 int GridMouseHandler(FrameHandle, AreaHandle) {
   toolkit::SetDrawColour(InkColour);
   int mx = 0, my = 0;
@@ -126,12 +127,14 @@ int GridMouseHandler(FrameHandle, AreaHandle) {
   if ((state & 1) == 0) {
     CellDoneFlag = 0;
     PaintMode = 0;
+    EndStrokeStep();
     return 0;
   }
   if (PaintMode == 0) PaintMode = PixelIsSet(column, row) ? -1 : 1;
   if (CellDoneFlag == 1) return 0;
   CellDoneFlag = 1;
   ModifiedFlag = 1;
+  RecordStrokeStep();
   PaintStrokeCell(column, row);
   return 0;
 }

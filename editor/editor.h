@@ -7,6 +7,7 @@
 #include <iosfwd>
 #include <string>
 
+#include "icon/icon_source_file.h"
 #include "toolkit/toolkit.h"
 
 namespace editor {
@@ -89,9 +90,20 @@ void AskSaveCurrentWork(toolkit::Handler ok, toolkit::Handler cancel);
 // True when the file was written; on failure the critical-error box says why and the work
 // counts as unsaved.
 bool SaveIconFile(const std::string& path);
+// The atomic replace every icon file goes through (a case variant of the name is replaced).
+icon::SaveResult ReplaceIconFile(const std::string& path, const std::string& bytes);
 void ShowFileName(const std::string& path);
 void OpenIconFileDialog(const std::string& title, toolkit::Handler completion);
 std::string DialogPath();
+
+// ---- undo_commands.cpp: Ctrl+Z, Ctrl+Y / Ctrl+Shift+Z, and the recovery file -------------------
+int UndoCommand(FrameHandle frame, AreaHandle area);
+int RedoCommand(FrameHandle frame, AreaHandle area);
+inline constexpr const char* kRecoveryFileName = "KAVSAVE.C";
+// Before Ctrl-C, Ctrl-Break or a signal ends the run: unsaved work goes to KAVSAVE.C in the
+// working directory, and standard error says where it is. Nothing is written when nothing is
+// unsaved.
+void WriteRecoveryFile();
 
 // ---- about_box.cpp -----------------------------------------------------------------------------
 int AboutCommand(FrameHandle frame, AreaHandle area);

@@ -3,6 +3,7 @@
 #include "editor/editor_state.h"
 
 #include "platform/palette.h"
+#include "editor/undo_history.h"
 
 namespace editor {
 
@@ -47,6 +48,7 @@ void SetStartValues() {
 void ResetEditorState() {
   SetStartValues();
   IconBitmap = {};
+  ResetUndoHistory();
   StartUpDirectory.clear();
   CurrentFilePath.clear();
   CommandLineFile.clear();

@@ -53,7 +53,7 @@ extern int LogoX, LogoY, LogoWidth, LogoHeight;
 void SetStartValues();
 
 // Every variable back to its value before start-up (the start values above, a clear icon, no
-// panels, no files), so each test starts from a fresh program.
+// undo steps, no panels, no files), so each test starts from a fresh program.
 void ResetEditorState();
 
 }  // namespace editor

@@ -4,11 +4,17 @@
 // handler or a completion.
 //
 // A save that fails keeps the work: the critical-error box names the file and the reason, the
-// current file and the FilePanel stay, the work counts as unsaved, and a flow that was to go on
-// after the save (Exit, Load) stops there.
+// current file, the FilePanel and the modified flag stay, and a flow that was to go on after
+// the save (Exit, Load) stops there.
+//
+// The modified flag says whether the icon differs from what was last saved or loaded: every
+// edit sets it; a save that worked, a load that found its icon and CANCEL to the prompt before
+// a Load (the work given up knowingly) clear it. Showing the prompt leaves it alone, so a second
+// Exit or Load asks again.
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/layout_settings_file.h"
+#include "editor/undo_history.h"
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
 #include "platform/dos_files.h"
@@ -91,25 +97,25 @@ void ClearNameArea() {
   toolkit::EndUpdate();
 }
 
+}  // namespace
+
 icon::SaveResult ReplaceIconFile(const std::string& path, const std::string& bytes) {
   const platform::ReplaceResult replaced =
       platform::ReplaceFileAtomically(platform::ResolveCaseVariant(path), bytes);
   return {replaced.ok, replaced.error};
 }
 
-}  // namespace
-
 bool SaveIconFile(const std::string& path) {
   toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
   const icon::WriteResult written = icon::WriteIconSourceFile(IconBitmap, path, ReplaceIconFile);
   toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
   if (!written.result.ok) {
-    ModifiedFlag = 1;
     toolkit::ShowCriticalError(written.path, written.result.error);
     return false;
   }
   CurrentFilePath = written.path;
   ModifiedFlag = 0;
+  NoteIconSavedOrLoaded();
   return true;
 }
 
@@ -134,7 +140,6 @@ void AskSaveCurrentWork(toolkit::Handler ok, toolkit::Handler cancel) {
   const BoxButton buttons[2] = {{10, 20, 40, 40, 7, 5, "OK", ok},
                                 {103, 20, 160, 40, 5, 5, "CANCEL", cancel}};
   ShowMessageBox(100, 100, 270, 150, "Save current work?", buttons, 2, 120, 135);
-  ModifiedFlag = 0;
 }
 
 int CloseMessageBox(FrameHandle frame, AreaHandle area) {
@@ -239,6 +244,7 @@ int LoadSaveAsCompletion(FrameHandle dialog, AreaHandle) {
 
 int LoadPromptCancel(FrameHandle frame, AreaHandle area) {
   if (!AcceptPress(frame, area)) return 0;
+  ModifiedFlag = 0;
   CloseBoxOrDialog(frame);
   OpenLoadDialog();
   return 0;
@@ -252,7 +258,9 @@ int LoadCompletion(FrameHandle dialog, AreaHandle) {
 }
 
 // The file is opened before anything is cleared: a file that cannot be read leaves the icon,
-// the name area, the current file and the flag as they were.
+// the name area, the current file and the flag as they were. A load that cleared the icon is an
+// undo step; after "This is not an icon file" the editor holds no current file, as the empty
+// name area says, so that Save asks for a name.
 void LoadIconFile(const std::string& chosen_path) {
   const std::string path = icon::FormIconFilePath(chosen_path).path;
   platform::OpenResult file = platform::OpenForReading(path, icon::kIconFileReadLimit);
@@ -260,10 +268,13 @@ void LoadIconFile(const std::string& chosen_path) {
     toolkit::ShowCriticalError(path, file.error);
     return;
   }
+  const icon::Icon before = IconBitmap;
   icon::ClearRowsBeforeLoad(IconBitmap);
   ClearNameArea();
   platform::TextReader in(*file.stream);
   if (!icon::FindIconDeclaration(in)) {
+    if (!(IconBitmap == before)) RecordUndoStepFrom(before);
+    CurrentFilePath.clear();
     RepaintIcon();
     ShowNotIconFileBox();
     return;
@@ -271,6 +282,10 @@ void LoadIconFile(const std::string& chosen_path) {
   toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
   const int read_values = icon::ReadIconValues(in, IconBitmap);
   file.stream.reset();
+  // The declaration was found: the load is a step, and the icon counts as loaded.
+  RecordUndoStepFrom(before);
+  ModifiedFlag = 0;
+  NoteIconSavedOrLoaded();
   toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
   toolkit::ShowPointer();
   if (read_values < 64) {

@@ -91,12 +91,20 @@ void SetUpMainScreen() {
   LogoPanel = MakePanelWindow(LogoX, LogoY, LogoWidth, LogoHeight, PaintLogoPanel);
   toolkit::ShowPointer();
 
-  toolkit::DefineClickArea(GridPanel, 0, 0, GridX2 - GridX, GridY2 - GridY, 1, GridMouseHandler,
-                           toolkit::Hover::On);
+  toolkit::AreaHandle grid_area = toolkit::DefineClickArea(
+      GridPanel, 0, 0, GridX2 - GridX, GridY2 - GridY, 1, GridMouseHandler, toolkit::Hover::On);
+  // The arrow keys step the pointer from cell to cell.
+  toolkit::SetClickAreaCells(grid_area, 10);
   RepaintIcon();
 
   // Closing the window is the Exit command: the layout is kept and unsaved work is asked for.
   toolkit::SetCloseHandler(ExitCommand);
+  // Ctrl-C, Ctrl-Break and the signals end the run at once, but unsaved work is kept.
+  toolkit::SetBreakRoutine(WriteRecoveryFile);
+  toolkit::AddShortcutKey(platform::Key::Char, 'z', toolkit::Modifiers::Ctrl, UndoCommand);
+  toolkit::AddShortcutKey(platform::Key::Char, 'y', toolkit::Modifiers::Ctrl, RedoCommand);
+  toolkit::AddShortcutKey(platform::Key::Char, 'z', toolkit::Modifiers::CtrlShift, RedoCommand);
+  toolkit::AddShortcutKey(platform::Key::Char, 's', toolkit::Modifiers::Ctrl, SaveCommand);
 }
 
 int PaintLogoPanel(FrameHandle frame, AreaHandle) {

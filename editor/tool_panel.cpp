@@ -2,6 +2,7 @@
 // display of the window, and the one button action, which each button runs with its transform.
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/undo_history.h"
 #include "icon/icon_bitmap.h"
 
 namespace editor {
@@ -14,6 +15,7 @@ int ToolButtonAction(FrameHandle frame, AreaHandle area) {
   if (toolkit::TrackButtonPress(frame, area) == 0) return 0;
   toolkit::DrawButtonUp(frame, area);
   ModifiedFlag = 1;
+  RecordUndoStep();
   transform(IconBitmap, RowCount);
   RepaintIcon();
   return 0;

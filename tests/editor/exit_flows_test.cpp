@@ -27,10 +27,10 @@ const Flow kExitFlows[] = {
          [](T& t) {
            t.Dot();
            t.ChooseFile('x');
-           EXPECT_EQ(editor::ModifiedFlag, 0) << "the prompt clears the flag";
+           EXPECT_EQ(editor::ModifiedFlag, 1) << "showing the prompt leaves the flag";
            t.PromptCancel();
          },
-     .modified = 0,
+     .modified = 1,
      .ended = true,
      .absent = {"DOT.C"},
      .icon = {{3, 3}}},
@@ -62,7 +62,7 @@ const Flow kExitFlows[] = {
      .ended = true,
      .files = {{"LAST.C", {{3, 3}}}},
      .icon = {{3, 3}}},
-    {.name = "ExitDialogCancelledGoesOnAndTheNextExitEnds",
+    {.name = "ExitDialogCancelledGoesOnAndTheNextExitAsksAgain",
      .act =
          [](T& t) {
            t.Dot();
@@ -73,8 +73,19 @@ const Flow kExitFlows[] = {
            EXPECT_EQ(t.DialogTitle(), "");
            t.ChooseFile('x');
          },
-     .modified = 0,
-     .ended = true,
+     .modified = 1,
+     .box = "Save current work?",
+     .absent = {"DOT.C"},
+     .icon = {{3, 3}}},
+    {.name = "SecondExitWhileThePromptStandsAsksAgain",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           t.ChooseFile('x');
+         },
+     .modified = 1,
+     .box = "Save current work?",
      .absent = {"DOT.C"},
      .icon = {{3, 3}}},
 };

@@ -7,6 +7,10 @@ namespace {
 
 using T = KavFileFlowTest;
 const Flow kFailedFlows[] = {
+    {.name = "FailedSaveOfAnUneditedIconLeavesItUnmodified",
+     .act = [](T& t) { t.SaveAs("link"); },
+     .modified = 0,
+     .box = "Critical error"},
     {.name = "SaveThatFailsKeepsTheWork",
      .act =
          [](T& t) {
@@ -118,10 +122,10 @@ const Flow kFailedFlows[] = {
            t.ChooseFile('x');
            t.s().MoveTo(120, 135);
            t.s().Press();
-           t.s().MoveTo(120, 180);
+           t.s().MoveTo(95, 135);  // off the box, onto the desktop
            t.s().Release();
          },
-     .modified = 0,
+     .modified = 1,
      .box = "Save current work?",
      .icon = {{3, 3}}},
     {.name = "EditingWithThePromptOpenMarksTheWorkAgain",

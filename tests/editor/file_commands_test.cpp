@@ -31,7 +31,9 @@ TEST_F(KavTest, ExitWritesThePositionsOfTheMoment) {
   ASSERT_FALSE(s().ended());
   EXPECT_EQ(ReadFile(dir_ / "KAV.CFG"), "105 22 15 125 280 22 400 145 25 395\r\n");
   s().Drag(400, 150, 300, 160, 1);
-  ChooseFile('x');  // the prompt cleared the flag: no second question
+  ChooseFile('x');  // the work is still unsaved: a second prompt
+  ASSERT_FALSE(s().ended());
+  PromptCancel();
   EXPECT_TRUE(s().ended());
   EXPECT_EQ(ReadFile(dir_ / "KAV.CFG"), "105 22 15 125 280 22 300 155 25 395\r\n");
 

@@ -12,6 +12,7 @@ const Flow kLoadFlows[] = {
            t.ClickTool(7);  // Clear, on an icon that is clear already
            t.ChooseFile('l');
          },
+     .modified = 1,
      .box = "Save current work?"},
     {.name = "LoadWithNothingToSave",
      .act =
@@ -59,7 +60,29 @@ const Flow kLoadFlows[] = {
            t.PromptOk();
            t.CancelDialog();
          },
+     .modified = 1,
+     .icon = {{3, 3}}},
+    {.name = "SecondLoadWhileThePromptStandsAsksAgain",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.ChooseFile('l');
+         },
+     .modified = 1,
+     .box = "Save current work?",
+     .icon = {{3, 3}}},
+    {.name = "LoadPromptCancelGivesTheWorkUp",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.PromptCancel();
+           t.CancelDialog();
+           t.ChooseFile('x');
+         },
      .modified = 0,
+     .ended = true,
      .icon = {{3, 3}}},
     {.name = "LoadPromptOkSavesToTheCurrentFileThenLoads",
      .act =
@@ -104,7 +127,7 @@ const Flow kLoadFlows[] = {
      .files = {{"smile.c", {}, true}},
      .absent = {"SMILE.C"},
      .smile_in_memory = true},
-    {.name = "LoadKeepsTheFlagOfAnEditMadeWhileThePromptStood",
+    {.name = "LoadThatFoundItsIconClearsTheFlagOfAnEditMadeWhileThePromptStood",
      .act =
          [](T& t) {
            t.Dot();
@@ -113,7 +136,7 @@ const Flow kLoadFlows[] = {
            t.PromptCancel();
            t.ConfirmDialog("SMILE");
          },
-     .modified = 1,
+     .modified = 0,
      .current = "SMILE.C",
      .panel_name = "SMILE",
      .smile_in_memory = true},
@@ -143,8 +166,20 @@ const Flow kLoadFlows[] = {
            EXPECT_EQ(y, 135);
          },
      .modified = 0,
-     .current = "MINE.C",
      .box = "This is not an icon file",
+     .files = {{"MINE.C", {{3, 3}}}}},
+    {.name = "SaveAfterNotAnIconAsksForANameAndLeavesTheOldFile",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("MINE");
+           t.ChooseFile('l');
+           t.ConfirmDialog("NOTICON");
+           t.s().Click(285, 135);
+           t.ChooseFile('s');
+         },
+     .modified = 0,
+     .dialog = "Save as",
      .files = {{"MINE.C", {{3, 3}}}}},
     // One line to the reader: the values would start inside the declaration.
     {.name = "LoadOfACrOnlyFileReadsNoValueSaysSoAndTakesNoName",

@@ -353,7 +353,7 @@ TEST_F(KavTest, RightDragMovesEveryPanelButTheGrid) {
   EXPECT_EQ(toolkit::FrameRect(editor::FilePanel).y1, 22 + 70);
 }
 
-TEST_F(KavTest, CtrlBreakAndSignalsEndAtOnceWritingNothing) {
+TEST_F(KavTest, CtrlBreakAndSignalsEndAtOnceWithoutTheLayoutFile) {
   for (int way = 0; way < 3; ++way) {
     StartKav();
     ClickCell(1, 1);
@@ -382,7 +382,7 @@ TEST_F(KavTest, ClosingTheWindowIsTheExitCommand) {
   s().CloseWindow();
   EXPECT_FALSE(s().ended()) << "unsaved work asks first";
   EXPECT_TRUE(std::filesystem::exists(dir_ / "KAV.CFG"));
-  EXPECT_EQ(editor::ModifiedFlag, 0);  // the prompt is up
+  EXPECT_EQ(editor::ModifiedFlag, 1);  // the prompt is up, the work still unsaved
   s().Click(230, 130);                 // its CANCEL
   EXPECT_TRUE(s().ended());
 }
