@@ -134,6 +134,7 @@ int GridMouseHandler(FrameHandle, AreaHandle) {
   if (CellDoneFlag == 1) return 0;
   CellDoneFlag = 1;
   ModifiedFlag = 1;
+  ShowFileInTitle();
   RecordStrokeStep();
   PaintStrokeCell(column, row);
   return 0;

@@ -37,6 +37,10 @@ bool AnswerHelpOrVersion(int argc, char** argv, std::ostream& out);
 // blank once the toolkit has taken its options (/NOMOUSE is blanked); "" when there is none.
 void TakeCommandLineFile(int argc, char** argv);
 
+// ---- window_title.cpp: the window's title (file name, unsaved work) and icon ------------------
+void ShowFileInTitle();  // after every change of CurrentFilePath or ModifiedFlag
+void ShowApplicationIcon();
+
 // ---- title_screen.cpp, title_font.cpp ----------------------------------------------------------
 inline constexpr int kTitleLineCount = 25;
 inline constexpr int kTitleGlyphHeight = 14;

@@ -2,8 +2,8 @@
 // SetUpMainScreen gives the start values every variable is zero or empty, the icon clear.
 #include "editor/editor_state.h"
 
-#include "platform/palette.h"
 #include "editor/undo_history.h"
+#include "platform/palette.h"
 
 namespace editor {
 

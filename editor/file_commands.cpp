@@ -115,6 +115,7 @@ bool SaveIconFile(const std::string& path) {
   }
   CurrentFilePath = written.path;
   ModifiedFlag = 0;
+  ShowFileInTitle();
   NoteIconSavedOrLoaded();
   return true;
 }
@@ -245,6 +246,7 @@ int LoadSaveAsCompletion(FrameHandle dialog, AreaHandle) {
 int LoadPromptCancel(FrameHandle frame, AreaHandle area) {
   if (!AcceptPress(frame, area)) return 0;
   ModifiedFlag = 0;
+  ShowFileInTitle();
   CloseBoxOrDialog(frame);
   OpenLoadDialog();
   return 0;
@@ -275,6 +277,7 @@ void LoadIconFile(const std::string& chosen_path) {
   if (!icon::FindIconDeclaration(in)) {
     if (!(IconBitmap == before)) RecordUndoStepFrom(before);
     CurrentFilePath.clear();
+    ShowFileInTitle();
     RepaintIcon();
     ShowNotIconFileBox();
     return;
@@ -285,6 +288,7 @@ void LoadIconFile(const std::string& chosen_path) {
   // The declaration was found: the load is a step, and the icon counts as loaded.
   RecordUndoStepFrom(before);
   ModifiedFlag = 0;
+  ShowFileInTitle();
   NoteIconSavedOrLoaded();
   toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
   toolkit::ShowPointer();
@@ -292,11 +296,13 @@ void LoadIconFile(const std::string& chosen_path) {
     // What was read is shown, but the file is not taken as the current one: a Save would
     // otherwise write the partial icon over it without a word.
     CurrentFilePath.clear();
+    ShowFileInTitle();
     RepaintIcon();
     ShowPartlyReadBox(read_values);
     return;
   }
   CurrentFilePath = path;
+  ShowFileInTitle();
   ShowFileName(path);
   RepaintIcon();
 }

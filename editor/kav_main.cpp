@@ -65,6 +65,7 @@ bool RunKavStep(KavStep step) {
 }
 
 int KavMain() {
+  ShowApplicationIcon();
   for (KavStep step :
        {KavStep::ShowTitleScreen, KavStep::WriteDesktopSettings, KavStep::StartToolkit,
         KavStep::InstallCriticalErrorHandler, KavStep::SetUpMainScreen,

@@ -15,6 +15,7 @@ int ToolButtonAction(FrameHandle frame, AreaHandle area) {
   if (toolkit::TrackButtonPress(frame, area) == 0) return 0;
   toolkit::DrawButtonUp(frame, area);
   ModifiedFlag = 1;
+  ShowFileInTitle();
   RecordUndoStep();
   transform(IconBitmap, RowCount);
   RepaintIcon();

@@ -14,6 +14,7 @@ namespace {
 
 void ShowStep() {
   ModifiedFlag = IconDiffersFromSaved() ? 1 : 0;
+  ShowFileInTitle();
   RepaintIcon();
 }
 

@@ -17,6 +17,8 @@ class HeadlessHost : public Host {
   void WaitForInput(int) override {}
   void WarpPointer(int x, int y) override;
   void Quit() override { quit_ = true; }
+  void SetTitle(const std::string& title) override { title_ = title; }
+  void SetIcon(const std::vector<WindowIcon>& sizes) override { icon_ = sizes; }
 
   void Queue(const InputEvent& event) { queue_.push_back(event); }
   bool QueueEmpty() const { return queue_.empty(); }
@@ -24,6 +26,8 @@ class HeadlessHost : public Host {
   // Presents that found something changed (the ones a window would have drawn).
   int changed_present_count() const { return changed_present_count_; }
   bool quit() const { return quit_; }
+  const std::string& title() const { return title_; }
+  const std::vector<WindowIcon>& icon() const { return icon_; }
   // Pointer moves by the program: how many, and the last position.
   int warp_count() const { return warp_count_; }
   int warp_x() const { return warp_x_; }
@@ -34,6 +38,8 @@ class HeadlessHost : public Host {
   int present_count_ = 0;
   int changed_present_count_ = 0;
   bool quit_ = false;
+  std::string title_ = "KAV";  // as kav's window opens
+  std::vector<WindowIcon> icon_;
   int warp_count_ = 0, warp_x_ = 0, warp_y_ = 0;
 };
 

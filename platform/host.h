@@ -2,12 +2,21 @@
 // tests, a headless stand-in. Everything above it runs unchanged on either.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/input.h"
 #include "platform/video_adapter.h"
 
 namespace platform {
+
+// A square picture for the window's icon, 0xAARRGGBB row by row (alpha 0: transparent).
+struct WindowIcon {
+  int size_px = 0;
+  std::vector<uint32_t> argb;
+};
 
 class Host {
  public:
@@ -23,6 +32,9 @@ class Host {
   virtual void WarpPointer(int x, int y) = 0;
   // Closes the window (the program is ending).
   virtual void Quit() = 0;
+  // The window's title, and its icon in one or more sizes; a host without a window keeps them.
+  virtual void SetTitle(const std::string& title) = 0;
+  virtual void SetIcon(const std::vector<WindowIcon>& sizes) = 0;
 };
 
 }  // namespace platform

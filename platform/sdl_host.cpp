@@ -110,6 +110,8 @@ class SdlHost : public Host {
   void WaitForInput(int timeout_ms) override;
   void WarpPointer(int x, int y) override;
   void Quit() override;
+  void SetTitle(const std::string& title) override;
+  void SetIcon(const std::vector<WindowIcon>& sizes) override;
 
  private:
   struct Placement {
@@ -143,6 +145,7 @@ class SdlHost : public Host {
   // The window was shown or resized and its exposure has not come yet: drawing now would be lost.
   bool awaiting_expose_ = true;
   bool close_seen_ = false;
+  std::string title_;
 };
 
 bool SdlHost::Open(const std::string& title, int width, int height, std::string& error) {
@@ -190,6 +193,7 @@ bool SdlHost::Open(const std::string& title, int width, int height, std::string&
     sdl_started_ = false;
     return false;
   }
+  title_ = title;
   SDL_SetWindowMinimumSize(window_, width, height);
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
@@ -398,6 +402,27 @@ void SdlHost::Quit() {
     SDL_Quit();
     sdl_started_ = false;
   }
+}
+
+void SdlHost::SetTitle(const std::string& title) {
+  if (window_ == nullptr || title == title_) return;  // a stroke sets the flag at every cell
+  title_ = title;
+  SDL_SetWindowTitle(window_, title.c_str());
+}
+
+// SDL takes one picture: the largest.
+void SdlHost::SetIcon(const std::vector<WindowIcon>& sizes) {
+  if (window_ == nullptr || sizes.empty()) return;
+  const WindowIcon& icon =
+      *std::max_element(sizes.begin(), sizes.end(),
+                        [](const auto& a, const auto& b) { return a.size_px < b.size_px; });
+  if (icon.argb.size() != static_cast<size_t>(icon.size_px) * icon.size_px) return;
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
+      const_cast<uint32_t*>(icon.argb.data()), icon.size_px, icon.size_px, 32, icon.size_px * 4,
+      SDL_PIXELFORMAT_ARGB8888);
+  if (surface == nullptr) return;
+  SDL_SetWindowIcon(window_, surface);
+  SDL_FreeSurface(surface);
 }
 
 void SdlHost::PushPointer(InputKind kind, int window_x, int window_y, int button) {

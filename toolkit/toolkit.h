@@ -110,6 +110,8 @@ void SetBreakRoutine(void (*routine)());
 // the key comes with exactly these modifiers and no pull-down or file dialog takes the keyboard.
 enum class Modifiers { None, Ctrl, CtrlShift };
 void AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler);
+// The title of the program's window (the desktop's task bar shows it).
+void SetWindowTitle(const std::string& title);
 
 // The adapter's 4-byte record: adapter and display type, primary then secondary.
 std::array<uint8_t, 4> DetectVideo();

@@ -149,6 +149,9 @@ void SetBreakRoutine(void (*routine)()) {
 void AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler) {
   Tk().events.AddShortcutKey(key, ch, modifiers, handler);
 }
+void SetWindowTitle(const std::string& title) {
+  platform::CurrentMachine().host().SetTitle(title);
+}
 std::array<uint8_t, 4> DetectVideo() {
   return platform::CurrentMachine().adapter().DetectVideo();
 }

@@ -50,6 +50,11 @@ TEST_P(KavFileFlowTest, Scenario) {
   EXPECT_EQ(editor::CurrentFilePath, Full(flow.current));
   if (!flow.ended) {
     EXPECT_TRUE(NameShown(flow.panel_name)) << "the FilePanel should show " << flow.panel_name;
+    // The window's title names the file and shows unsaved work.
+    std::string title = "KAV";
+    if (*flow.current) title += " - " + fs::path(flow.current).filename().string();
+    if (flow.modified) title += " *";
+    EXPECT_EQ(s().host().title(), title);
     EXPECT_EQ(DialogTitle(), flow.dialog);
     for (const char* box : {"Save current work?", "This is not an icon file"})
       EXPECT_EQ(ShowsText(box, 0), std::string(flow.box) == box) << box;
