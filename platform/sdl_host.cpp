@@ -146,6 +146,7 @@ class SdlHost : public Host {
   bool awaiting_expose_ = true;
   bool close_seen_ = false;
   std::string title_;
+  Uint16 text_key_mod_ = 0;  // modifiers of the last key pressed
 };
 
 bool SdlHost::Open(const std::string& title, int width, int height, std::string& error) {
@@ -398,10 +399,11 @@ void SdlHost::Quit() {
     SDL_DestroyWindow(window_);
     window_ = nullptr;
   }
-  if (sdl_started_) {
-    SDL_Quit();
-    sdl_started_ = false;
-  }
+  // No SDL_Quit: SDL may send a wake message to the window from its own connection while the
+  // window goes (seen under load, with no signal at all), and the server's BadWindow answer
+  // would reach Xlib only when SDL_Quit closes that connection, where Xlib's default handler
+  // ends the process with code 1 after BYE.... The program is ending: the server frees the
+  // rest when the process goes.
 }
 
 void SdlHost::SetTitle(const std::string& title) {
@@ -454,15 +456,17 @@ void SdlHost::Translate(const SDL_Event& event) {
       break;
     }
     case SDL_KEYDOWN:
+      text_key_mod_ = event.key.keysym.mod;
       TranslateKey(event.key);
       break;
     case SDL_KEYUP:
       TranslateKeyUp(event.key);
       break;
     case SDL_TEXTINPUT: {
-      // Alt and Ctrl combinations arrive as keys; a space arrives as Key::Space.
-      const SDL_Keymod mod = SDL_GetModState();
-      if (mod & (KMOD_CTRL | KMOD_LALT)) break;
+      // Alt and Ctrl combinations arrive as keys; a space arrives as Key::Space. The modifiers
+      // are those of the key that typed the text: by the time its text is taken from the queue
+      // the modifier may be up again.
+      if (text_key_mod_ & (KMOD_CTRL | KMOD_LALT)) break;
       if (std::strcmp(event.text.text, " ") == 0) break;
       InputEvent e;
       e.kind = InputKind::Text;
