@@ -11,6 +11,9 @@
 // edit sets it; a save that worked, a load that found its icon and CANCEL to the prompt before
 // a Load (the work given up knowingly) clear it. Showing the prompt leaves it alone, so a second
 // Exit or Load asks again.
+#include <algorithm>
+#include <cctype>
+
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/layout_settings_file.h"
@@ -105,10 +108,29 @@ icon::SaveResult ReplaceIconFile(const std::string& path, const std::string& byt
   return {replaced.ok, replaced.error};
 }
 
-bool SaveIconFile(const std::string& path) {
-  toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
-  const icon::WriteResult written = icon::WriteIconSourceFile(IconBitmap, path, ReplaceIconFile);
-  toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
+namespace {
+
+bool SameIgnoringCase(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) ==
+                  std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The file a chosen name stands for. A ".C" file that exists under the name as chosen (letter
+// case aside) is that file, even where the path rule would cut its name or split it at a "\":
+// a listed longfilename.c opens as itself. Any other name goes by the path rule, upper-cased,
+// so SMILE.TXT opens SMILE.C; so does a name the rule keeps apart from its case (SMILE.C).
+std::string FileForChosenName(const std::string& chosen) {
+  const std::string by_rule = icon::FormIconFilePath(platform::UpperCaseFileName(chosen)).path;
+  const size_t slash = chosen.rfind('/');
+  const std::string last = slash == std::string::npos ? chosen : chosen.substr(slash + 1);
+  const bool c_file = last.size() > 2 && SameIgnoringCase(last.substr(last.size() - 2), ".C");
+  if (!c_file || SameIgnoringCase(chosen, by_rule) || !platform::FileExists(chosen)) return by_rule;
+  return platform::ResolveCaseVariant(chosen);
+}
+
+bool FinishSave(const icon::WriteResult& written) {
   if (!written.result.ok) {
     toolkit::ShowCriticalError(written.path, written.result.error);
     return false;
@@ -119,6 +141,33 @@ bool SaveIconFile(const std::string& path) {
   NoteIconSavedOrLoaded();
   return true;
 }
+
+}  // namespace
+
+bool SaveIconFile(const std::string& path) {
+  toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
+  const icon::WriteResult written = icon::WriteIconSourceFile(IconBitmap, path, ReplaceIconFile);
+  toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
+  return FinishSave(written);
+}
+
+namespace {
+
+// The current file keeps its own name when it is saved, one that a load took as it stood
+// (longfilename.c) as well as one that kav made.
+bool SaveCurrentFile() {
+  const icon::IconFilePath by_rule =
+      icon::FormIconFilePath(platform::UpperCaseFileName(CurrentFilePath));
+  if (by_rule.path == CurrentFilePath) return SaveIconFile(CurrentFilePath);
+  toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
+  const icon::WriteResult written = {
+      CurrentFilePath,
+      ReplaceIconFile(CurrentFilePath, icon::IconSourceText(IconBitmap, by_rule.name))};
+  toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
+  return FinishSave(written);
+}
+
+}  // namespace
 
 void ShowFileName(const std::string& path) {
   const toolkit::Rect f = toolkit::FrameRect(FilePanel);
@@ -179,7 +228,7 @@ int CompleteSaveAs(FrameHandle dialog, NextStep next) {
 // goes on the same way.
 void SaveCurrentWork(NextStep next, toolkit::Handler save_as_completion) {
   if (CurrentFileExists()) {
-    if (SaveIconFile(CurrentFilePath)) next();
+    if (SaveCurrentFile()) next();
   } else {
     OpenIconFileDialog("Save as", save_as_completion);
   }
@@ -253,9 +302,9 @@ int LoadPromptCancel(FrameHandle frame, AreaHandle area) {
 }
 
 int LoadCompletion(FrameHandle dialog, AreaHandle) {
-  const std::string path = ChosenPath(dialog);
+  const std::string chosen = toolkit::GetDialogPath(dialog);
   CloseBoxOrDialog(dialog);
-  LoadIconFile(path);
+  LoadIconFile(chosen);
   return 0;
 }
 
@@ -264,7 +313,7 @@ int LoadCompletion(FrameHandle dialog, AreaHandle) {
 // undo step; after "This is not an icon file" the editor holds no current file, as the empty
 // name area says, so that Save asks for a name.
 void LoadIconFile(const std::string& chosen_path) {
-  const std::string path = icon::FormIconFilePath(chosen_path).path;
+  const std::string path = FileForChosenName(chosen_path);
   platform::OpenResult file = platform::OpenForReading(path, icon::kIconFileReadLimit);
   if (!file.stream) {
     toolkit::ShowCriticalError(path, file.error);

@@ -161,6 +161,9 @@ void Confirm(Dialog& d) {
     case TypedName::Kind::MissingDirectory:
       SetMessage(d, "No such directory: " + typed.missing);
       return;
+    case TypedName::Kind::NoName:
+      SetMessage(d, "Type a name before the extension");
+      return;
     case TypedName::Kind::File:
       break;
   }

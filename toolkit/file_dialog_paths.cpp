@@ -26,12 +26,13 @@ bool MatchFrom(std::string_view name, std::string_view mask) {
   // Iterative glob with one backtrack point for the last '*'.
   size_t n = 0, m = 0, star = std::string_view::npos, star_n = 0;
   while (n < name.size()) {
-    if (m < mask.size() && (mask[m] == '?' || Lower(mask[m]) == Lower(name[n]))) {
-      ++n;
-      ++m;
-    } else if (m < mask.size() && mask[m] == '*') {
+    // A '*' in the mask is always a wildcard, also where the name has a '*' of its own.
+    if (m < mask.size() && mask[m] == '*') {
       star = m++;
       star_n = n;
+    } else if (m < mask.size() && (mask[m] == '?' || Lower(mask[m]) == Lower(name[n]))) {
+      ++n;
+      ++m;
     } else if (star != std::string_view::npos) {
       m = star + 1;
       n = ++star_n;
@@ -61,6 +62,21 @@ std::string Normalised(const fs::path& path) {
 bool IsListed(const std::string& name, const std::vector<DirEntry>& listed) {
   return std::any_of(listed.begin(), listed.end(),
                      [&](const DirEntry& e) { return e.name == name; });
+}
+
+// Blanks typed before or after a name are no part of it (a listed name stays as it is).
+std::string WithoutBlanksAround(const std::string& name) {
+  const size_t first = name.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return name.substr(first, name.find_last_not_of(' ') - first + 1);
+}
+
+// The part of the last component before its extension: empty for ".x", as for no name at all.
+bool HasNamePart(const std::string& typed) {
+  const size_t slash = typed.rfind('/');
+  const std::string last = slash == std::string::npos ? typed : typed.substr(slash + 1);
+  const size_t dot = last.rfind('.');
+  return !WithoutBlanksAround(dot == std::string::npos ? last : last.substr(0, dot)).empty();
 }
 
 }  // namespace
@@ -127,9 +143,9 @@ Listing ListDirectory(const std::string& directory, const std::string& mask) {
 
 std::string DialogPath(const std::string& directory, const std::string& name,
                        const std::vector<DirEntry>& listed) {
-  if (name.empty()) return directory;
   if (IsListed(name, listed)) return JoinPath(directory, name);
-  const std::string typed = platform::WithHostSeparators(name);
+  const std::string typed = platform::WithHostSeparators(WithoutBlanksAround(name));
+  if (typed.empty()) return directory;
   if (typed[0] == '/') return Normalised(fs::path(typed));
   return JoinPath(directory, typed);
 }
@@ -139,6 +155,10 @@ TypedName ExamineName(const std::string& directory, const std::string& name,
   TypedName out;
   out.path = DialogPath(directory, name, listed);
   const bool listed_name = IsListed(name, listed);
+  if (!listed_name && WithoutBlanksAround(name).empty()) {
+    out.kind = TypedName::Kind::NoName;
+    return out;
+  }
   if (!listed_name && name.find_first_of("*?") != std::string::npos) {
     const PatternParts parts = SplitPatternPath(out.path);
     out.kind = TypedName::Kind::Mask;
@@ -158,7 +178,12 @@ TypedName ExamineName(const std::string& directory, const std::string& name,
     }
   }
   const std::string parent = fs::path(out.path).parent_path().string();
-  const std::string typed = listed_name ? name : platform::WithHostSeparators(name);
+  const std::string typed =
+      listed_name ? name : platform::WithHostSeparators(WithoutBlanksAround(name));
+  if (!listed_name && !typed.ends_with('/') && !HasNamePart(typed)) {
+    out.kind = TypedName::Kind::NoName;
+    return out;
+  }
   const bool names_directory = typed.back() == '/';
   if (names_directory || !platform::IsDirectory(parent)) {
     // Named the way the user typed it.

@@ -92,7 +92,8 @@ TEST_P(KavFileFlowTest, Scenario) {
     const std::string name = entry.path().filename().string();
     EXPECT_TRUE(name == "SMILE.C" || name == "NOTICON.C" || name == "notadir" || name == "BAD.C" ||
                 name == "icons" || name == "LINK.C" || name == "GONE.C" || name == "KAV.CFG" ||
-                name == "smile.c" || (name.size() <= 10 && name.ends_with(".C")))
+                name == "smile.c" || name == "longfilename.c" || name == "odd\\name.c" ||
+                name == "SMILE.TXT" || (name.size() <= 10 && name.ends_with(".C")))
         << name;
   }
 }

@@ -35,6 +35,46 @@ const Flow kLoadFlows[] = {
      .current = "SMILE.C",
      .panel_name = "SMILE",
      .smile_in_memory = true},
+    // A file the list shows opens as itself, and Save writes it there; the name kav would make
+    // of it (LONGFILE.C) is not touched.
+    {.name = "ListedLongNameLoadsAsItselfAndSaveWritesIt",
+     .act =
+         [](T& t) {
+           fs::copy_file(t.dir_ / "SMILE.C", t.dir_ / "longfilename.c");
+           t.ChooseFile('l');
+           t.ConfirmDialog("longfilename.c");
+           ASSERT_TRUE(t.NameShown("longfile"));
+           t.ClickTool(7);  // Clear
+           t.ChooseFile('s');
+         },
+     .modified = 0,
+     .current = "longfilename.c",
+     .panel_name = "longfile",
+     .files = {{"longfilename.c", {}}},
+     .absent = {"LONGFILE.C"}},
+    {.name = "ListedNameWithABackslashLoadsAsItself",
+     .act =
+         [](T& t) {
+           fs::copy_file(t.dir_ / "SMILE.C", t.dir_ / "odd\\name.c");
+           t.ChooseFile('l');
+           t.ConfirmDialog("odd\\name.c");
+         },
+     .modified = 0,
+     .current = "odd\\name.c",
+     .panel_name = "name",
+     .smile_in_memory = true},
+    // Another extension still goes by the rule, even where a file of that name exists.
+    {.name = "ExistingTxtFileStillOpensTheCFile",
+     .act =
+         [](T& t) {
+           fs::copy_file(t.dir_ / "NOTICON.C", t.dir_ / "SMILE.TXT");
+           t.ChooseFile('l');
+           t.ConfirmDialog("SMILE.TXT");
+         },
+     .modified = 0,
+     .current = "SMILE.C",
+     .panel_name = "SMILE",
+     .smile_in_memory = true},
     {.name = "LoadPromptOkWithoutAFileSavesFirst",
      .act =
          [](T& t) {

@@ -47,6 +47,12 @@ TEST(FileDialogMask, Table) {
       {"x", "", false},
       {"abcabd", "*abd", true},
       {"a*b", "a*b", true},
+      // A '*' in the mask is a wildcard even where the name has a '*' of its own.
+      {"*x.c", "*.C", true},
+      {"**.c", "*.C", true},
+      {"*", "*.C", false},
+      {"a*bc", "a*c", true},
+      {"?*.c", "?*.C", true},
   };
   for (const auto& c : cases)
     EXPECT_EQ(MatchesMask(c.name, c.mask), c.matches) << c.name << " against " << c.mask;
@@ -74,7 +80,7 @@ TEST(FileDialogPaths, PatternPathTakesBothSeparators) {
 }
 
 TEST(FileDialogPaths, DialogPathJoinsTheNameAsTyped) {
-  const std::vector<DirEntry> listed = {{"..", true}, {"odd\\name.c", false}};
+  const std::vector<DirEntry> listed = {{"..", true}, {"odd\\name.c", false}, {" lead.c", false}};
   struct Case {
     std::string directory, name, path;
   } cases[] = {
@@ -89,6 +95,9 @@ TEST(FileDialogPaths, DialogPathJoinsTheNameAsTyped) {
       {"/icons", "odd\\name.c", "/icons/odd\\name.c"},  // a listed name is taken as it is
       {"/icons", "my icon.c", "/icons/my icon.c"},
       {"/icons", "", "/icons"},
+      {"/icons", "  FROG  ", "/icons/FROG"},  // blanks around a typed name are no part of it
+      {"/icons", "   ", "/icons"},
+      {"/icons", " lead.c", "/icons/ lead.c"},  // unless it is listed so
   };
   for (const auto& c : cases) EXPECT_EQ(DialogPath(c.directory, c.name, listed), c.path) << c.name;
   EXPECT_EQ(ParentDirectory("/a/b"), "/a");
@@ -177,6 +186,30 @@ std::vector<std::string> Names(const Listing& listing) {
   std::vector<std::string> out;
   for (const auto& e : listing.entries) out.push_back(e.name + (e.is_directory ? "/" : ""));
   return out;
+}
+
+// A name that is only blanks, or has nothing before its extension, is refused in the dialog;
+// a DOS name always has a name part.
+TEST(FileDialogPaths, NameWithoutANamePartIsRefused) {
+  TempDir dir;
+  dir.File("x.c");
+  dir.Dir("sub");
+  dir.Dir(".hidden");
+  const std::vector<DirEntry> listed = {{"..", true}, {"sub", true}, {"x.c", false}};
+  struct Case {
+    std::string name;
+    TypedName::Kind kind;
+  } cases[] = {
+      {" . ", TypedName::Kind::Directory},     {".x", TypedName::Kind::NoName},
+      {"sub/.C", TypedName::Kind::NoName},     {" . ", TypedName::Kind::Directory},
+      {"  .c", TypedName::Kind::NoName},       {" frog ", TypedName::Kind::File},
+      {"x.", TypedName::Kind::File},           {"x.c", TypedName::Kind::File},
+      {".hidden", TypedName::Kind::Directory}, {"sub/", TypedName::Kind::Directory},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExamineName(dir.path(), c.name, listed).kind, c.kind) << "'" << c.name << "'";
+  }
+  EXPECT_EQ(ExamineName(dir.path(), " frog ", listed).path, dir.path() + "/frog");
 }
 
 TEST(FileDialogListing, DirectoriesFirstThenMatchingFilesSortedWithoutRegardToCase) {

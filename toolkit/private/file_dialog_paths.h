@@ -39,7 +39,8 @@ struct Listing {
 Listing ListDirectory(const std::string& directory, const std::string& mask);
 
 // The path the dialog answers: a name that is an absolute path as it stands, any other joined
-// to the directory; "\" separates too, unless the name is exactly one of the listed names.
+// to the directory; "\" separates too, and blanks around a typed name are dropped, unless the
+// name is exactly one of the listed names.
 std::string DialogPath(const std::string& directory, const std::string& name,
                        const std::vector<DirEntry>& listed);
 
@@ -50,6 +51,7 @@ struct TypedName {
     Directory,         // list `directory` through the mask shown
     TooLong,           // a component longer than the host allows
     MissingDirectory,  // `missing` names the directory, as the user typed it
+    NoName,            // only blanks, or nothing before the extension (".x")
     File,              // the answer: `path`
   } kind = Kind::File;
   std::string path;
