@@ -145,6 +145,11 @@ bool EventPass::RunKeyClick(const platform::KeyPress& key) {
 // copied, since asking may remove it.
 template <class Input>
 bool EventPass::AskHooks(std::function<bool(const Input&)> InputHook::*which, const Input& input) {
+  // Most passes have no hook for this input (no menu or dialog open): nothing to copy then.
+  if (std::none_of(hooks_.begin(), hooks_.end(),
+                   [which](const HookEntry& e) { return static_cast<bool>(e.hook.*which); })) {
+    return false;
+  }
   std::vector<HookId> ids;
   for (auto it = hooks_.rbegin(); it != hooks_.rend(); ++it) ids.push_back(it->id);
   for (HookId id : ids) {

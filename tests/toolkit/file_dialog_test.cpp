@@ -225,6 +225,45 @@ TEST(FileDialogListing, DirectoriesFirstThenMatchingFilesSortedWithoutRegardToCa
             std::string::npos);  // no ".." at the root
 }
 
+// What "OK" does with a name, decided before anything is drawn: a mask or a directory changes
+// the list, a name too long for the host or in a missing directory is refused, the rest is the
+// answer.
+TEST(FileDialogTypedName, EachKindOfName) {
+  TempDir dir;
+  dir.Dir("sub");
+  dir.File("smile.c");
+  using Kind = TypedName::Kind;
+  const std::vector<DirEntry> listed = {{"..", true}, {"sub", true}, {"smile.c", false}};
+  const std::string long_name(256, 'x');
+  struct Case {
+    std::string name;
+    Kind kind;
+    std::string detail;  // the directory listed, the directory missing, or the answer
+  } cases[] = {
+      {"*.TXT", Kind::Mask, dir.path()},
+      {"sub\\*.C", Kind::Mask, dir.path() + "/sub"},
+      {"sub", Kind::Directory, dir.path() + "/sub"},
+      {"..", Kind::Directory, fs::path(dir.path()).parent_path().string()},
+      {long_name + ".c", Kind::TooLong, ""},
+      {"nowhere/smile.c", Kind::MissingDirectory, "nowhere"},
+      {"nowhere\\", Kind::MissingDirectory, "nowhere/"},
+      {"smile.c", Kind::File, dir.path() + "/smile.c"},
+      {"new.c", Kind::File, dir.path() + "/new.c"},
+      {"sub/new.c", Kind::File, dir.path() + "/sub/new.c"},
+  };
+  for (const auto& c : cases) {
+    const TypedName typed = ExamineName(dir.path(), c.name, listed);
+    EXPECT_EQ(typed.kind, c.kind) << c.name;
+    if (c.kind == Kind::Mask || c.kind == Kind::Directory) {
+      EXPECT_EQ(typed.directory, c.detail) << c.name;
+    } else if (c.kind == Kind::MissingDirectory) {
+      EXPECT_EQ(typed.missing, c.detail) << c.name;
+    } else if (c.kind == Kind::File) {
+      EXPECT_EQ(typed.path, c.detail) << c.name;
+    }
+  }
+}
+
 TEST(FileDialogListing, UnreadableOrVanishedDirectoryGivesTheReasonAndAWayUp) {
   TempDir dir;
   dir.File("plain");
