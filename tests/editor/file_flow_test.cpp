@@ -65,7 +65,7 @@ TEST_P(KavFileFlowTest, Scenario) {
     }
     // The preview always shows the icon in memory, and the grid does wherever no box or dialog
     // stands over it (with their shadows).
-    toolkit::Rect covered = {0, 0, -1, -1};
+    toolkit::Rect covered = toolkit::kEmptyRect;
     if (std::string(flow.box) == "Save current work?") covered = {100, 100, 272, 152};
     if (std::string(flow.box) == "This is not an icon file") covered = {100, 100, 312, 152};
     if (partly_read) covered = {100, 100, 447, 152};

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/headless_host.h"
+#include "platform/palette.h"
 #include "tests/support/session.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"
@@ -17,7 +18,7 @@ namespace {
 using testing_support::Session;
 using namespace toolkit;
 
-constexpr uint8_t kBlack = 0, kLightGrey = 7, kDarkGrey = 8, kWhite = 15;
+using namespace platform::colours;
 
 // What the handlers saw, in order.
 std::vector<std::string> calls;
