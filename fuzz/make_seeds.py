@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
-"""Writes the seeds of the PSF font, path rule and glyphin fuzzers into fuzz/seeds/<fuzzer>/.
+"""Writes the seeds of the PSF font (plain and gzipped), path rule and glyphin fuzzers into fuzz/seeds/<fuzzer>/.
 
 The fonts are made here (glyph bytes from a formula, no font of anyone else's), in the shapes
 real console fonts have: PSF1 with 256 and 512 glyphs, PSF2 up to 512 glyphs of 16 x 32 (the
 size of the largest Linux console fonts, about 33 KB), with and without a Unicode table.
 Run it from anywhere; it replaces the files it makes and leaves others alone.
 """
+import gzip
 import os
 import struct
 
@@ -58,6 +59,14 @@ fonts = {
 }
 for name, data in fonts.items():
     write("fuzz_psf_font", name + ".psf", data)
+
+# Gzipped as Debian ships its console fonts; one in two members, as `cat a.gz b.gz` makes.
+for name in ("psf1_256_8x16", "psf1_512_8x14_unicode", "psf2_512_16x32_unicode"):
+    write("fuzz_gzip_font", name + ".psf.gz", gzip.compress(fonts[name], 9, mtime=0))
+half = len(fonts["psf2_256_8x16"]) // 2
+write("fuzz_gzip_font", "psf2_256_8x16_two_members.psf.gz",
+      gzip.compress(fonts["psf2_256_8x16"][:half], 9, mtime=0) +
+      gzip.compress(fonts["psf2_256_8x16"][half:], 9, mtime=0))
 
 with open(SMILE, "rb") as f:
     icon = f.read()
