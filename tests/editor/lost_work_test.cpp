@@ -90,7 +90,9 @@ TEST_F(KavLostWorkTest, AThirdToolButtonInOneHeldSlideActs) {
   };
   s().MoveTo(x, middle(0));
   s().Press();
-  for (int y = middle(0) + 1; y <= middle(2); ++y) s().MoveTo(x, y);  // then held still
+  // The slide stops just inside the third button and holds still there.
+  const int third_top = t.y1 + editor::ToolButtons[2].y1;
+  for (int y = middle(0) + 1; y <= third_top; ++y) s().MoveTo(x, y);
   EXPECT_TRUE(ButtonDrawnPressed(2));
   EXPECT_FALSE(ButtonDrawnPressed(1));
   s().Wait(90);
