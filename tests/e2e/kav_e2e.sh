@@ -3,8 +3,9 @@
 # and a key, a few pixels drawn, File > Save as with a typed name (the file on disk checked byte
 # for byte), a tool button, Exit with the prompt answered "OK" (the file saved again), "BYE..."
 # and status 0, KAV.CFG written; then glyphin puts the saved icon into a PSF font file; kav FILE
-# opens it again at start; SIGINT ends a run at once, writing nothing; closing the window asks
-# about unsaved work.
+# opens it again at start; a human double click in the Load dialog loads exactly the file;
+# SIGINT and SIGHUP end a run at once, keeping unsaved work in KAVSAVE.C; closing the window
+# asks about unsaved work.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 e2e_require_window_host
 KAV=${KAV_BUILD_DIR:?}/editor/kav
@@ -146,15 +147,49 @@ wait_cell 7 10 000000
 e2e_signal INT
 e2e_wait_exit 10
 
-# SIGINT acts as Ctrl-Break: unsaved work or not, the run ends at once and writes nothing.
-mkdir -p "$E2E_WORK/again" && cd "$E2E_WORK/again" || e2e_fail "no second directory"
+# A double click of human length on a file in the Load dialog loads exactly that file: the
+# dialog closes on the second press, and the button still held must not paint the cell that
+# the pointer is over then. Save as writes it back for the comparison.
+mkdir -p "$E2E_WORK/double" && cd "$E2E_WORK/double" || e2e_fail "no directory for the double click"
+cp "$FIXTURES/SMILE.C" .
 start_kav
-click_cell 5 5
-e2e_signal INT
+e2e_key alt+f
+e2e_key l
+wait_screen 300 200 ffffff # the dialog's empty list rows, over the tool buttons
+# The list: "..", then SMILE.C; its row lies over the grid's cell (4, 13).
+e2e_move_screen 150 153
+for press in 1 2; do
+  e2e_press 1
+  sleep 0.09
+  e2e_release 1
+  [[ $press == 1 ]] && sleep 0.12
+done
+wait_cell 4 2 000000 # the smile's top edge
+e2e_key alt+f
+e2e_key v
+e2e_type "loaded"
+e2e_key Return
+wait_file LOADED.C
+sed 's/LOADED/SMILE/g' LOADED.C | cmp -s - SMILE.C || e2e_fail "the double click loaded another icon than SMILE.C's"
+e2e_signal TERM
 e2e_wait_exit 10
-[[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after SIGINT"
-grep -q "^BYE\.\.\.$" "$E2E_APP_OUT" || e2e_fail "no BYE... after SIGINT"
-[[ ! -e KAV.CFG ]] || e2e_fail "SIGINT wrote KAV.CFG"
+[[ ! -e KAVSAVE.C ]] || e2e_fail "SIGTERM with nothing unsaved wrote KAVSAVE.C"
+
+# SIGINT and SIGHUP act as Ctrl-Break: the run ends at once without KAV.CFG, but unsaved work
+# is kept in KAVSAVE.C, and standard error says so.
+for signal in INT HUP; do
+  mkdir -p "$E2E_WORK/again$signal" && cd "$E2E_WORK/again$signal" || e2e_fail "no directory for $signal"
+  start_kav
+  click_cell 5 5
+  e2e_signal "$signal"
+  e2e_wait_exit 10
+  [[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after SIG$signal"
+  grep -q "^BYE\.\.\.$" "$E2E_APP_OUT" || e2e_fail "no BYE... after SIG$signal"
+  [[ ! -e KAV.CFG ]] || e2e_fail "SIG$signal wrote KAV.CFG"
+  [[ -f KAVSAVE.C ]] || e2e_fail "SIG$signal did not keep the unsaved work in KAVSAVE.C"
+  grep -q $'^   0x0,0x0,0x0,0x0,0x0,0x4,0x0,0x0,\r$' KAVSAVE.C || e2e_fail "KAVSAVE.C is not the icon drawn"
+  grep -q "KAVSAVE.C" "$E2E_APP_ERR" || e2e_fail "standard error does not name KAVSAVE.C"
+done
 
 # Closing the window is File, Exit: with unsaved work the prompt comes up; CANCEL then ends.
 if [[ -x ${E2E_BIN_DIR:-}/x11_close_request ]]; then
