@@ -1,6 +1,7 @@
 // The editor's drawing costs: one paint step of the grid's mouse handler (a cell and the
-// preview), the full repaint of grid and preview, and each transform with its repaint; also one
-// whole event pass that paints a cell and presents the screen.
+// preview), the full repaint of grid and preview, each transform with its repaint, and an undo
+// step with its repaint and present; also one whole event pass that paints a cell and presents
+// the screen.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/undo_history.h"
 #include "icon/icon_bitmap.h"
 #include "platform/headless_host.h"
 #include "platform/machine.h"
@@ -111,6 +113,29 @@ void BM_TransformWithRepaint(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_TransformWithRepaint)->DenseRange(0, 7);
+
+// One undo step as Ctrl+Z gives it: the icon back from the history, the modified flag taken
+// again, the full repaint of grid and preview, and the present of the pass. The history holds
+// a thousand steps; the steps alternate with redos so that it never runs dry.
+void BM_UndoStepWithRepaint(benchmark::State& state) {
+  HeadlessKav kav;
+  for (int step = 0; step < 1000; ++step) {
+    editor::RecordUndoStep();
+    icon::SetPixel(editor::IconBitmap, static_cast<int16_t>(step % 16),
+                   static_cast<int16_t>((step / 16) % 32));
+    icon::ShiftRight(editor::IconBitmap);
+  }
+  bool back = true;
+  for (auto _ : state) {
+    if (back)
+      editor::UndoCommand(nullptr, nullptr);
+    else
+      editor::RedoCommand(nullptr, nullptr);
+    toolkit::RunEventPass();
+    back = !back;
+  }
+}
+BENCHMARK(BM_UndoStepWithRepaint);
 
 }  // namespace
 
