@@ -35,7 +35,7 @@ void EventPass::CheckInterrupts(bool nested) {
   // The close handler (the editor's Exit command) may open boxes: it waits for a full pass, not
   // the middle of a button press, and for a standing file dialog to close, since nothing beneath
   // it may act.
-  if (!close_pending_ || nested || frames_.AnyFrozen()) return;
+  if (!close_pending_ || nested || frames_.FreezeStands()) return;
   close_pending_ = false;
   if (close_handler_) {
     close_handler_(nullptr, nullptr);

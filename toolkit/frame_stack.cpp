@@ -70,14 +70,12 @@ Frame* FrameStack::FrameAt(int x, int y) const {
 
 void FrameStack::FreezeAllExcept(const Frame* except) {
   for (auto& f : frames_) f->frozen = f.get() != except;
+  freeze_stands_ = true;
 }
 
 void FrameStack::Unfreeze() {
   for (auto& f : frames_) f->frozen = false;
-}
-
-bool FrameStack::AnyFrozen() const {
-  return std::any_of(frames_.begin(), frames_.end(), [](const auto& f) { return f->frozen; });
+  freeze_stands_ = false;
 }
 
 bool FrameStack::PopupStands() const {

@@ -87,7 +87,8 @@ class FrameStack {
   Frame* FrameAt(int x, int y) const;
   void FreezeAllExcept(const Frame* except);
   void Unfreeze();
-  bool AnyFrozen() const;    // a file dialog stands
+  // Between FreezeAllExcept and Unfreeze: a file dialog stands.
+  bool FreezeStands() const { return freeze_stands_; }
   bool PopupStands() const;  // a pull-down, a file dialog or the critical-error box
 
   ClickArea* AddClickArea(Frame& frame, const Rect& rect_rel, Handler handler, Hover hover);
@@ -105,6 +106,7 @@ class FrameStack {
   std::vector<std::unique_ptr<Frame>> frames_;  // bottom first
   std::vector<Frame*> newest_order_;            // Normal frames in the order they were made
   std::vector<KeyClick> key_clicks_;
+  bool freeze_stands_ = false;
 };
 
 }  // namespace toolkit
