@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the seeds of the PSF font (plain and gzipped), path rule and glyphin fuzzers into fuzz/seeds/<fuzzer>/.
+"""Writes the seeds of the PSF font (plain and gzipped), path rule, glyphin and file dialog
+fuzzers into fuzz/seeds/<fuzzer>/.
 
 The fonts are made here (glyph bytes from a formula, no font of anyone else's), in the shapes
 real console fonts have: PSF1 with 256 and 512 glyphs, PSF2 up to 512 glyphs of 16 x 32 (the
@@ -95,3 +96,20 @@ paths = {
 }
 for name, data in paths.items():
     write("fuzz_icon_path", name, data)
+
+# The file dialog's helpers: byte 0 picks the helper, a zero byte parts the two texts.
+dialog = {
+    "mask_star": b"\x00*x.c\x00*.C",
+    "mask_question": b"\x00smile.c\x00SM?LE.*",
+    "mask_every": b"\x00noext\x00*.*",
+    "pattern_backslash": b"\x01/home/me/icons\\*.C",
+    "pattern_relative": b"\x01sub/../*.TXT",
+    "path_typed": b"\x02icons\x00  ../frog.c  ",
+    "path_absolute": b"\x02icons\x00\\tmp\\x.c",
+    "name_listed": b"\x03odd\\name.c\x00odd\\name.c",
+    "name_no_name_part": b"\x03x.c\x00.x",
+    "name_blanks": b"\x03x.c\x00   ",
+    "name_mask": b"\x03x.c\x00../*.C",
+}
+for name, data in dialog.items():
+    write("fuzz_file_dialog_paths", name, data)

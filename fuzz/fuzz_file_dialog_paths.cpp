@@ -1,0 +1,84 @@
+// Fuzzes the file dialog's path and mask helpers: the mask rule against a plain recursive
+// matcher ('*' any run, '?' any one, letters without regard to case, '*' never a literal), the
+// pattern path split, the answered path and what a typed name asks for, on arbitrary text.
+//
+// Input layout: byte 0 picks the helper; the rest is split at the first zero byte into two
+// texts (a name and a mask, or a directory and a name).
+#include <cctype>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fuzz/scratch_directory.h"
+#include "toolkit/private/file_dialog_paths.h"
+
+namespace {
+
+using namespace toolkit::file_dialog;
+
+void Check(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool SameLetter(char a, char b) {
+  return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
+}
+
+bool Reference(std::string_view name, std::string_view mask) {
+  if (mask.empty()) return name.empty();
+  if (mask[0] == '*')
+    return Reference(name, mask.substr(1)) || (!name.empty() && Reference(name.substr(1), mask));
+  if (name.empty()) return false;
+  return (mask[0] == '?' || SameLetter(mask[0], name[0])) &&
+         Reference(name.substr(1), mask.substr(1));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const std::string rest(reinterpret_cast<const char*>(data + 1), size - 1);
+  const size_t zero = rest.find('\0');
+  const std::string first = rest.substr(0, zero);
+  const std::string second = zero == std::string::npos ? "" : rest.substr(zero + 1);
+  switch (data[0] % 4) {
+    case 0: {
+      // The reference is exponential: keep its inputs short.
+      if (first.size() > 24 || second.size() > 12) return 0;
+      const bool matches = MatchesMask(first, second);
+      Check(matches == (second == "*.*" || Reference(first, second)));
+      Check(MatchesMask(first, "*"));
+      break;
+    }
+    case 1: {
+      const PatternParts parts = SplitPatternPath(first);
+      Check(!parts.directory.empty() && parts.directory[0] == '/');
+      Check(parts.directory == "/" || parts.directory.back() != '/');
+      Check(!parts.mask.empty() && parts.mask.find('/') == std::string::npos);
+      break;
+    }
+    case 2: {
+      const std::string directory = JoinPath("/", first);  // as the dialog holds it
+      const std::string path = DialogPath(directory, second, {});
+      Check(!path.empty() && path[0] == '/');
+      Check(path == "/" || path.back() != '/');
+      break;
+    }
+    default: {
+      // A real directory, so that the name's checks meet files and directories.
+      const std::string& directory = fuzz::ScratchDirectory();
+      const std::vector<DirEntry> listed = {{"..", true}, {first, false}};
+      const TypedName typed = ExamineName(directory, second, listed);
+      if (typed.kind == TypedName::Kind::File) {
+        Check(!typed.path.empty() && typed.path[0] == '/');
+        Check(typed.path != directory);
+      }
+      if (typed.kind == TypedName::Kind::Mask) Check(!typed.mask.empty());
+      break;
+    }
+  }
+  return 0;
+}
