@@ -12,16 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/scratch_directory.h"
+#include "fuzz/fuzz_support.h"
 #include "toolkit/private/file_dialog_paths.h"
 
 namespace {
 
-using namespace toolkit::file_dialog;
+using fuzz::Check;
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using namespace toolkit::file_dialog;
 
 bool SameLetter(char a, char b) {
   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));

@@ -18,20 +18,14 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/scratch_directory.h"
+#include "fuzz/fuzz_support.h"
 #include "loader/glyphin.h"
 #include "platform/psf_font.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fuzz::Check;
+using fuzz::ReadFile;
 
 // A console that holds its font in memory, as the Linux console does. What it held and what it
 // was given stay in `state`, which outlives the generator that glyphin owns.

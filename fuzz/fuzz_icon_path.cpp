@@ -6,14 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz/fuzz_support.h"
 #include "icon/icon_source_file.h"
 #include "platform/dos_path.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+using fuzz::Check;
 
 bool HasSeparator(const std::string& text) {
   return text.find_first_of("/\\") != std::string::npos;

@@ -10,19 +10,13 @@
 #include <string_view>
 #include <vector>
 
-#include "fuzz/scratch_directory.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/psf_font.h"
 
 namespace {
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using fuzz::Check;
+using fuzz::ReadFile;
 
 bool SameShape(const platform::Font& a, const platform::Font& b) {
   return a.width_px == b.width_px && a.height_px == b.height_px && a.glyph_count == b.glyph_count &&
