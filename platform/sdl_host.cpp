@@ -2,8 +2,9 @@
 // keyboard, window and the process's signals into the machine's input events.
 //
 // How a frame gets to the window: Present takes the adapter's changed rectangle, draws just that
-// part into `frame_` (the unscaled screen as 0xRRGGBB), scales it by a whole number into the
-// window's own surface (letterboxed, nearest neighbour) and updates only that part of the window.
+// part into `frame_` (the unscaled screen as 0xRRGGBB), scales it by whole numbers into the
+// window's own surface (letterboxed, nearest neighbour; per axis by the mode's pixel shape, so
+// a 640x200 screen shows its rows doubled) and updates only that part of the window.
 // Nothing is drawn when nothing changed. After the window is shown, resized by a mode change or
 // put in or out of full screen, the X server is going to expose it: the whole window is then drawn
 // once, when that exposure has come (or after kExposeWait_ms if none comes), not once per event.
@@ -103,7 +104,8 @@ class SdlHost : public Host {
 
   // Opens the window for a screen of width x height; false (with the reason in `error`) when
   // there is no display.
-  bool Open(const std::string& title, int width, int height, std::string& error);
+  bool Open(const std::string& title, int width, int height, PixelAspect aspect,
+            std::string& error);
 
   void Present(VideoAdapter& adapter) override;
   bool PollInput(InputEvent& event) override;
@@ -114,12 +116,13 @@ class SdlHost : public Host {
   void SetIcon(const std::vector<WindowIcon>& sizes) override;
 
  private:
+  // Window pixels per screen pixel on each axis, and where the picture starts.
   struct Placement {
-    int scale = 1, left = 0, top = 0;
+    int scale_x = 1, scale_y = 1, left = 0, top = 0;
   };
-  int PreferredScale(int width, int height) const;
+  int PreferredScale() const;
   // True when the window's size changes.
-  bool FitWindowToScreen(int width, int height, int scale);
+  bool FitWindowToScreen(int scale);
   Placement Place() const;
   void Translate(const SDL_Event& event);
   void TranslateKey(const SDL_KeyboardEvent& key);
@@ -141,6 +144,7 @@ class SdlHost : public Host {
   std::vector<uint32_t> frame_;  // the visible screen, unscaled
   std::vector<uint32_t> row_;    // one scaled row, for surfaces of another pixel format
   int screen_w_ = 0, screen_h_ = 0;
+  PixelAspect aspect_;  // of the screen shown now
   bool need_full_redraw_ = true;
   // The window was shown or resized and its exposure has not come yet: drawing now would be lost.
   bool awaiting_expose_ = true;
@@ -149,7 +153,8 @@ class SdlHost : public Host {
   Uint16 text_key_mod_ = 0;  // modifiers of the last key pressed
 };
 
-bool SdlHost::Open(const std::string& title, int width, int height, std::string& error) {
+bool SdlHost::Open(const std::string& title, int width, int height, PixelAspect aspect,
+                   std::string& error) {
   // Our own handlers take SIGINT, SIGTERM and SIGHUP; SDL's would turn them into a quit event only
   // sometimes.
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -185,9 +190,11 @@ bool SdlHost::Open(const std::string& title, int width, int height, std::string&
   }
   screen_w_ = width;
   screen_h_ = height;
-  const int scale = PreferredScale(width, height);
-  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width * scale, height * scale, SDL_WINDOW_RESIZABLE);
+  aspect_ = aspect;
+  const int scale = PreferredScale();
+  window_ =
+      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                       width * aspect.x * scale, height * aspect.y * scale, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     SDL_Quit();
@@ -204,17 +211,18 @@ bool SdlHost::Open(const std::string& title, int width, int height, std::string&
   return true;
 }
 
-// Twice the screen's pixels when that fits the desktop, else one to one.
-int SdlHost::PreferredScale(int width, int height) const {
+// Twice the screen's shaped pixels when that fits the desktop, else once.
+int SdlHost::PreferredScale() const {
   SDL_Rect usable;
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return 1;
-  return (2 * width <= usable.w && 2 * height <= usable.h) ? 2 : 1;
+  return (2 * screen_w_ * aspect_.x <= usable.w && 2 * screen_h_ * aspect_.y <= usable.h) ? 2 : 1;
 }
 
 // After a mode change the window takes the new screen size at the scale it shows now, unless
 // the user made it full screen. It keeps its middle where it was and stays on the desktop.
-bool SdlHost::FitWindowToScreen(int width, int height, int scale) {
-  SDL_SetWindowMinimumSize(window_, width, height);
+bool SdlHost::FitWindowToScreen(int scale) {
+  const int width = screen_w_ * aspect_.x, height = screen_h_ * aspect_.y;
+  SDL_SetWindowMinimumSize(window_, screen_w_, screen_h_);
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return false;
   int old_w = 0, old_h = 0, x = 0, y = 0;
   SDL_GetWindowSize(window_, &old_w, &old_h);
@@ -237,26 +245,41 @@ bool SdlHost::FitWindowToScreen(int width, int height, int scale) {
   return true;
 }
 
+// The largest whole scale of the shaped pixels that the window holds; a window too small for
+// even one shows square pixels instead.
 SdlHost::Placement SdlHost::Place() const {
   int w = 0, h = 0;
   SDL_GetWindowSize(window_, &w, &h);
+  const int sw = std::max(screen_w_, 1), sh = std::max(screen_h_, 1);
   Placement p;
-  p.scale = std::max(1, std::min(w / std::max(screen_w_, 1), h / std::max(screen_h_, 1)));
-  p.left = std::max(0, (w - screen_w_ * p.scale) / 2);
-  p.top = std::max(0, (h - screen_h_ * p.scale) / 2);
+  const int shaped = std::min(w / (sw * aspect_.x), h / (sh * aspect_.y));
+  if (shaped >= 1) {
+    p.scale_x = shaped * aspect_.x;
+    p.scale_y = shaped * aspect_.y;
+  } else {
+    p.scale_x = p.scale_y = std::max(1, std::min(w / sw, h / sh));
+  }
+  p.left = std::max(0, (w - screen_w_ * p.scale_x) / 2);
+  p.top = std::max(0, (h - screen_h_ * p.scale_y) / 2);
   return p;
+}
+
+// The scale a placement shows, in units of the screen's shaped pixels.
+int ShapedScale(int scale_x, const PixelAspect& aspect) {
+  return std::max(1, scale_x / aspect.x);
 }
 
 void SdlHost::Present(VideoAdapter& adapter) {
   if (window_ == nullptr) return;
   Rect changed = adapter.TakeChanges();
   const int w = adapter.visible_width(), h = adapter.visible_height();
-  if (w != screen_w_ || h != screen_h_) {
-    const int scale = Place().scale;
+  if (w != screen_w_ || h != screen_h_ || !(adapter.pixel_aspect() == aspect_)) {
+    const int scale = ShapedScale(Place().scale_x, aspect_);
     screen_w_ = w;
     screen_h_ = h;
+    aspect_ = adapter.pixel_aspect();
     frame_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
-    if (FitWindowToScreen(w, h, scale)) awaiting_expose_ = true;
+    if (FitWindowToScreen(scale)) awaiting_expose_ = true;
     need_full_redraw_ = true;
   }
   if (need_full_redraw_) changed = Rect{0, 0, w - 1, h - 1};
@@ -276,8 +299,8 @@ void SdlHost::RedrawIfPending() {
 // Blacks the window around the picture (only there: a fresh surface's first touch is the cost).
 void SdlHost::FillLetterbox(SDL_Surface* surface, const Placement& p) const {
   const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
-  const int pic_w = std::min(surface->w - p.left, screen_w_ * p.scale);
-  const int pic_h = std::min(surface->h - p.top, screen_h_ * p.scale);
+  const int pic_w = std::min(surface->w - p.left, screen_w_ * p.scale_x);
+  const int pic_h = std::min(surface->h - p.top, screen_h_ * p.scale_y);
   const SDL_Rect bars[4] = {
       {0, 0, surface->w, p.top},
       {0, p.top + pic_h, surface->w, surface->h - p.top - pic_h},
@@ -301,36 +324,37 @@ void SdlHost::Redraw(const Rect& screen_rect, bool whole_window) {
   // The part of the screen that lands inside the surface.
   const int x1 = std::max(screen_rect.x1, 0);
   const int y1 = std::max(screen_rect.y1, 0);
-  const int x2 = std::min({screen_rect.x2, screen_w_ - 1, (surface->w - p.left) / p.scale - 1});
-  const int y2 = std::min({screen_rect.y2, screen_h_ - 1, (surface->h - p.top) / p.scale - 1});
+  const int x2 = std::min({screen_rect.x2, screen_w_ - 1, (surface->w - p.left) / p.scale_x - 1});
+  const int y2 = std::min({screen_rect.y2, screen_h_ - 1, (surface->h - p.top) / p.scale_y - 1});
   if (x2 >= x1 && y2 >= y1) {
-    const int out_w = (x2 - x1 + 1) * p.scale;
+    const int out_w = (x2 - x1 + 1) * p.scale_x;
     const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
                         surface->format->format == SDL_PIXELFORMAT_ARGB8888;
     if (!direct) row_.resize(static_cast<size_t>(out_w));
     if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
     for (int y = y1; y <= y2; ++y) {
       const uint32_t* src = &frame_[static_cast<size_t>(y) * static_cast<size_t>(screen_w_)];
-      for (int k = 0; k < p.scale; ++k) {
+      for (int k = 0; k < p.scale_y; ++k) {
         uint8_t* line = static_cast<uint8_t*>(surface->pixels) +
-                        static_cast<std::ptrdiff_t>(p.top + y * p.scale + k) * surface->pitch;
+                        static_cast<std::ptrdiff_t>(p.top + y * p.scale_y + k) * surface->pitch;
         uint32_t* out =
-            direct ? reinterpret_cast<uint32_t*>(line) + p.left + x1 * p.scale : row_.data();
+            direct ? reinterpret_cast<uint32_t*>(line) + p.left + x1 * p.scale_x : row_.data();
         if (k == 0 || !direct) {
           uint32_t* o = out;
           for (int x = x1; x <= x2; ++x) {
             const uint32_t c = src[x] | 0xFF000000u;
-            for (int s = 0; s < p.scale; ++s) *o++ = c;
+            for (int s = 0; s < p.scale_x; ++s) *o++ = c;
           }
           if (!direct) {
             SDL_ConvertPixels(
                 out_w, 1, SDL_PIXELFORMAT_ARGB8888, row_.data(), out_w * 4, surface->format->format,
-                line + (p.left + x1 * p.scale) * surface->format->BytesPerPixel, surface->pitch);
+                line + (p.left + x1 * p.scale_x) * surface->format->BytesPerPixel, surface->pitch);
           }
         } else {
-          const uint8_t* first = static_cast<uint8_t*>(surface->pixels) +
-                                 static_cast<std::ptrdiff_t>(p.top + y * p.scale) * surface->pitch;
-          std::memcpy(out, reinterpret_cast<const uint32_t*>(first) + p.left + x1 * p.scale,
+          const uint8_t* first =
+              static_cast<uint8_t*>(surface->pixels) +
+              static_cast<std::ptrdiff_t>(p.top + y * p.scale_y) * surface->pitch;
+          std::memcpy(out, reinterpret_cast<const uint32_t*>(first) + p.left + x1 * p.scale_x,
                       static_cast<size_t>(out_w) * 4);
         }
       }
@@ -340,8 +364,8 @@ void SdlHost::Redraw(const Rect& screen_rect, bool whole_window) {
   if (whole_window || x2 < x1 || y2 < y1) {
     SDL_UpdateWindowSurface(window_);
   } else {
-    SDL_Rect r{p.left + x1 * p.scale, p.top + y1 * p.scale, (x2 - x1 + 1) * p.scale,
-               (y2 - y1 + 1) * p.scale};
+    SDL_Rect r{p.left + x1 * p.scale_x, p.top + y1 * p.scale_y, (x2 - x1 + 1) * p.scale_x,
+               (y2 - y1 + 1) * p.scale_y};
     SDL_UpdateWindowSurfaceRects(window_, &r, 1);
   }
 }
@@ -384,8 +408,8 @@ void SdlHost::WaitForInput(int timeout_ms) {
 void SdlHost::WarpPointer(int x, int y) {
   if (window_ == nullptr) return;
   const Placement p = Place();
-  SDL_WarpMouseInWindow(window_, p.left + x * p.scale + p.scale / 2,
-                        p.top + y * p.scale + p.scale / 2);
+  SDL_WarpMouseInWindow(window_, p.left + x * p.scale_x + p.scale_x / 2,
+                        p.top + y * p.scale_y + p.scale_y / 2);
 }
 
 void SdlHost::Quit() {
@@ -431,8 +455,8 @@ void SdlHost::PushPointer(InputKind kind, int window_x, int window_y, int button
   const Placement p = Place();
   InputEvent e;
   e.kind = kind;
-  e.x = std::clamp((window_x - p.left) / p.scale, 0, screen_w_ - 1);
-  e.y = std::clamp((window_y - p.top) / p.scale, 0, screen_h_ - 1);
+  e.x = std::clamp((window_x - p.left) / p.scale_x, 0, screen_w_ - 1);
+  e.y = std::clamp((window_y - p.top) / p.scale_y, 0, screen_h_ - 1);
   // Left of or above the screen the division rounds towards zero; clamp catches the rest.
   if (window_x < p.left) e.x = 0;
   if (window_y < p.top) e.y = 0;
@@ -719,7 +743,8 @@ std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& 
   const VideoAdapter probe(kind);
   auto host = std::make_unique<SdlHost>();
   std::string error;
-  if (!host->Open(title, probe.visible_width(), probe.visible_height(), error)) {
+  if (!host->Open(title, probe.visible_width(), probe.visible_height(), probe.pixel_aspect(),
+                  error)) {
     std::fprintf(stderr, "kav: cannot open a window: %s. Set DISPLAY or run under Xvfb.\n",
                  error.c_str());
     return nullptr;

@@ -1,4 +1,4 @@
-// The emulated EGA/VGA adapter: what each adapter kind is, its BIOS data bytes, the text screen
+// The emulated PC video adapter: what each adapter kind is, its BIOS data bytes, the text screen
 // drawn from the character generator, the 16-colour graphics plane and the change tracking that
 // lets the hosts convert and show only what changed.
 #include "platform/video_adapter.h"
@@ -66,23 +66,37 @@ Rect Clamp(const Rect& r, int width, int height) {
 struct VideoAdapter::KindInfo {
   uint8_t adapter_code;
   uint8_t display_type;
-  int graphics_width, graphics_height;  // 16-colour graphics; 0 when not served
-  int scan_lines;                       // text mode
+  int graphics_width, graphics_height;  // 0 when not served
+  int graphics_colours;                 // 16 or 2
+  PixelAspect graphics_aspect;
+  int scan_lines;  // text mode
   int cell_width_px;
   int char_height;
+  PixelAspect text_aspect;
   const uint8_t* font;
   uint8_t text_mode, graphics_mode;  // BIOS mode numbers
 };
 
 const VideoAdapter::KindInfo& VideoAdapter::info() const {
   using K = KindInfo;
-  static const K none{0, kNoDisplay, 0, 0, 400, 9, 16, kBuiltinFont8x16, 3, 3};
-  static const K mda{1, kMonochromeDisplay, 0, 0, 350, 9, 14, kBuiltinFont8x14, 7, 7};
-  static const K cga{2, kCgaColourDisplay, 0, 0, 200, 8, 8, kBuiltinFont8x8, 3, 6};
-  static const K ega{3, kEgaColourDisplay, 640, 350, 350, 8, 14, kBuiltinFont8x14, 3, 0x10};
-  static const K mcga{4, kPs2AnalogueColourDisplay, 0, 0, 400, 8, 16, kBuiltinFont8x16, 3, 0x11};
-  static const K vga{5, kPs2AnalogueColourDisplay, 640, 480, 400, 9, 16, kBuiltinFont8x16, 3, 0x12};
-  static const K hercules{0x80, kMonochromeDisplay, 0, 0, 350, 9, 14, kBuiltinFont8x14, 7, 7};
+  // A 4:3 monitor shows 640x200 pixels 2.4 times as tall as wide and 720x348 (or 350) ones about
+  // 1.5 times: those get whole-number shapes; the 350- and 400-line modes count as square.
+  constexpr PixelAspect kSquare{1, 1}, kDoubleRows{1, 2}, kTwoByThree{2, 3};
+  static const K none{0, kNoDisplay, 0, 0, 0, kSquare, 400, 9, 16, kSquare, kBuiltinFont8x16, 3, 3};
+  static const K mda{1,           kMonochromeDisplay, 0, 0, 0, kSquare, 350, 9, 14,
+                     kTwoByThree, kBuiltinFont8x14,   7, 7};
+  // The MCGA's own 640x480 two-colour mode is not the one a program for CGA-class screens opens.
+  static const K cga{2,           kCgaColourDisplay, 640, 200, 2, kDoubleRows, 200, 8, 8,
+                     kDoubleRows, kBuiltinFont8x8,   3,   6};
+  static const K ega{3,       kEgaColourDisplay, 640, 350, 16, kSquare, 350, 8, 14,
+                     kSquare, kBuiltinFont8x14,  3,   0x10};
+  static const K mcga{4,       kPs2AnalogueColourDisplay, 640, 200, 2, kDoubleRows, 400, 8, 16,
+                      kSquare, kBuiltinFont8x16,          3,   6};
+  static const K vga{5,       kPs2AnalogueColourDisplay, 640, 480, 16, kSquare, 400, 9, 16,
+                     kSquare, kBuiltinFont8x16,          3,   0x12};
+  // Hercules graphics has no BIOS mode: the mode byte stays at the text mode's 7.
+  static const K hercules{0x80,        kMonochromeDisplay, 720, 348, 2, kTwoByThree, 350, 9, 14,
+                          kTwoByThree, kBuiltinFont8x14,   7,   7};
   switch (kind_) {
     case AdapterKind::None:
       return none;
@@ -142,8 +156,14 @@ uint8_t VideoAdapter::display_type() const {
   return info().display_type;
 }
 
-bool VideoAdapter::ServesGraphics16() const {
+bool VideoAdapter::ServesGraphics() const {
   return info().graphics_width > 0;
+}
+int VideoAdapter::graphics_colours() const {
+  return info().graphics_colours;
+}
+PixelAspect VideoAdapter::pixel_aspect() const {
+  return mode_ == VideoMode::Graphics ? info().graphics_aspect : info().text_aspect;
 }
 int VideoAdapter::graphics_width() const {
   return info().graphics_width;
@@ -159,7 +179,7 @@ VideoMode VideoAdapter::mode() const {
 void VideoAdapter::SetMode(VideoMode mode) {
   if (mode == VideoMode::Graphics) {
     // A BIOS ignores a mode its adapter cannot show; so does this one.
-    if (!ServesGraphics16()) return;
+    if (!ServesGraphics()) return;
     mode_ = VideoMode::Graphics;
     std::fill(plane_.begin(), plane_.end(), uint8_t{0});
     bios_[kBiosVideoMode] = info().graphics_mode;
@@ -352,10 +372,17 @@ void VideoAdapter::RenderRect(const Rect& rect, uint32_t* out, int stride_px) co
     return;
   }
   const int w = graphics_width();
+  // Two colours: a lit pixel shows white, as CGA's foreground and a paper-white monitor do.
+  static constexpr std::array<uint32_t, 2> kTwoColourRgb = {0x000000, 0xFFFFFF};
+  const bool two_colours = graphics_colours() == 2;
   for (int y = r.y1; y <= r.y2; ++y) {
     const uint8_t* src = &plane_[static_cast<size_t>(y) * static_cast<size_t>(w)];
     uint32_t* dst = out + static_cast<std::ptrdiff_t>(y) * stride_px;
-    for (int x = r.x1; x <= r.x2; ++x) dst[x] = kPaletteRgb[src[x] & 15];
+    if (two_colours) {
+      for (int x = r.x1; x <= r.x2; ++x) dst[x] = kTwoColourRgb[src[x] & 1];
+    } else {
+      for (int x = r.x1; x <= r.x2; ++x) dst[x] = kPaletteRgb[src[x] & 15];
+    }
   }
 }
 

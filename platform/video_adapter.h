@@ -1,5 +1,6 @@
-// The emulated EGA/VGA adapter: adapter kinds, the display record, BIOS data bytes, the text
-// screen with its character generator, and the 16-colour graphics plane.
+// The emulated PC video adapter: adapter kinds, the display record, BIOS data bytes, the text
+// screen with its character generator, the graphics plane (16 colours or two) and the shape of
+// its pixels on the monitor.
 #pragma once
 
 #include <array>
@@ -11,8 +12,8 @@
 
 namespace platform {
 
-// Adapter kinds of the PC. VGA and EGA serve 16-colour graphics; CGA, MCGA and Hercules only two
-// colours; MDA and None no graphics at all (they exist for the start-up branches and tests).
+// Adapter kinds of the PC. VGA and EGA serve 16-colour graphics; CGA and MCGA 640x200 and
+// Hercules 720x348 in two colours; MDA and None no graphics at all.
 enum class AdapterKind : uint8_t { None, Mda, Cga, Ega, Mcga, Vga, Hercules };
 
 // Display type codes as they stand in byte 1 (primary) and byte 3 (secondary) of DetectVideo.
@@ -26,6 +27,14 @@ enum DisplayType : uint8_t {
 };
 
 enum class VideoMode { Text, Graphics };
+
+// How a mode's pixel is shown: `x` window pixels wide and `y` tall for each unit of scale, so that
+// the picture keeps the shape a 4:3 monitor gives it. 1 by 1 where the pixels are close enough to
+// square; 640x200 doubles its rows, 720x348 (and the 720x350 text) shows each pixel 2 by 3.
+struct PixelAspect {
+  int x = 1, y = 1;
+  bool operator==(const PixelAspect&) const = default;
+};
 
 // How a user font is loaded: AX = 1110h reprograms the character height, AX = 1100h keeps it.
 enum class FontLoad { ReprogramHeight, KeepHeight };
@@ -47,17 +56,22 @@ class VideoAdapter {
   std::array<uint8_t, 4> DetectVideo() const;
   uint8_t display_type() const;
 
-  // Graphics: 640x480 on VGA, 640x350 on EGA; 0x0 on kinds that serve no 16-colour graphics.
-  bool ServesGraphics16() const;
+  // Graphics: 640x480 or 640x350 in 16 colours on VGA and EGA, 640x200 in two on CGA and MCGA,
+  // 720x348 in two on Hercules; 0x0 and no colours on MDA and None.
+  bool ServesGraphics() const;
   int graphics_width() const;
   int graphics_height() const;
+  int graphics_colours() const;  // 16, 2, or 0
+  // The shape of the visible mode's pixels (text or graphics).
+  PixelAspect pixel_aspect() const;
 
   VideoMode mode() const;
   // Entering graphics clears the plane to 0; entering text restores the adapter's built-in font,
   // its height and the BIOS bytes, as a mode set does, and clears the text screen.
   void SetMode(VideoMode mode);
 
-  // The graphics plane, one palette index 0-15 per pixel, row by row. Writers call MarkChanged.
+  // The graphics plane, one byte per pixel, row by row: a palette index 0-15, or in two-colour
+  // modes 0 (dark) or 1 (lit). Writers call MarkChanged.
   uint8_t* pixels();
   const uint8_t* pixels() const;
   void MarkChanged(const Rect& rect);

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/palette.h"
+#include "toolkit/private/two_colours.h"
 
 namespace toolkit {
 
@@ -45,6 +46,11 @@ void Compositor::Start() {
   Present();
 }
 
+void Compositor::UseTwoColours() {
+  two_colours_ = true;
+  shade_ = kTwoColourShade;
+}
+
 void Compositor::DrawDesktop() {
   const int width = screen_.width(), height = screen_.height();
   desktop_.assign(static_cast<size_t>(width) * height, kBlack);
@@ -70,7 +76,7 @@ void Compositor::Compose() {
   const int width = screen_.width();
   for (int y = d.y1; y <= d.y2; ++y) {
     const size_t row = static_cast<size_t>(y) * width;
-    std::copy(&desktop_[row + d.x1], &desktop_[row + d.x2] + 1, &composed_[row + d.x1]);
+    for (int x = d.x1; x <= d.x2; ++x) composed_[row + x] = shade_[desktop_[row + x] & 15];
   }
   for (const auto& f : frames_.frames()) {
     const Rect r = Intersect(f->rect, d);
@@ -81,7 +87,7 @@ void Compositor::Compose() {
           &f->pixels[static_cast<size_t>(y - f->rect.y1) * w + (r.x1 - f->rect.x1)];
       uint8_t* dst = &composed_[static_cast<size_t>(y) * width + r.x1];
       for (int x = 0; x <= r.x2 - r.x1; ++x) {
-        if (src[x] != kSeeThrough) dst[x] = src[x];
+        if (src[x] != kSeeThrough) dst[x] = shade_[src[x] & 15];
       }
     }
   }
@@ -104,7 +110,11 @@ void Compositor::CopyToPlane(const Rect& rect, uint8_t* plane) const {
   const int width = screen_.width();
   for (int y = rect.y1; y <= rect.y2; ++y) {
     const size_t row = static_cast<size_t>(y) * width;
-    std::copy(&composed_[row + rect.x1], &composed_[row + rect.x2] + 1, &plane[row + rect.x1]);
+    if (!two_colours_) {
+      std::copy(&composed_[row + rect.x1], &composed_[row + rect.x2] + 1, &plane[row + rect.x1]);
+      continue;
+    }
+    for (int x = rect.x1; x <= rect.x2; ++x) plane[row + x] = PlaneValue(composed_[row + x]);
   }
 }
 
@@ -117,7 +127,8 @@ void Compositor::DrawPointer(const Rect& at, uint8_t* plane) const {
     for (int c = 0; line[c]; ++c) {
       const int x = at.x1 + c;
       if (x < 0 || x > screen_.LastX() || line[c] == ' ') continue;
-      plane[static_cast<size_t>(y) * screen_.width() + x] = line[c] == 'X' ? kBlack : kWhite;
+      plane[static_cast<size_t>(y) * screen_.width() + x] =
+          PlaneValue(shade_[line[c] == 'X' ? kBlack : kWhite]);
     }
   }
 }

@@ -18,7 +18,7 @@ void ProgramEnd::Exit() {
 }
 
 void ProgramEnd::Refuse() {
-  out_ << "Graphics adapter not supported: an EGA or VGA adapter is needed.\n";
+  out_ << "Graphics adapter not supported: a VGA, EGA, MCGA, CGA or Hercules adapter is needed.\n";
   out_.flush();
   End(1);
 }

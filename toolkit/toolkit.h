@@ -76,8 +76,10 @@ void SetDesktopSettings(const DesktopSettings& settings);
 // button, held as long as the key is.
 void SetCommandLine(int argc, char** argv);
 
-// Graphics mode from the current machine's adapter, input hooks, the desktop drawn.
-// On an adapter it cannot serve it writes the toolkit's message and ends with exit code 1.
+// Graphics mode from the current machine's adapter, input hooks, the desktop drawn. On a
+// two-colour adapter (CGA, MCGA, Hercules) the toolkit's own desktop replaces the settings and
+// every colour is shown as ink or paper (private/two_colours.h). On an adapter it cannot serve
+// (MDA, none) it writes the toolkit's message and ends with exit code 1.
 void StartToolkit();
 // Host file-operation failures (permission, read-only, full disk) go to the critical-error box.
 void InstallCriticalErrorHandler();

@@ -4,6 +4,8 @@
 #include <cctype>
 #include <string>
 
+#include "toolkit/private/two_colours.h"
+
 namespace toolkit {
 
 Toolkit::Toolkit(platform::Machine& machine, ExitBehaviour exit_behaviour, std::ostream& out)
@@ -15,7 +17,7 @@ Toolkit::Toolkit(platform::Machine& machine, ExitBehaviour exit_behaviour, std::
       windows(screen, frames, painter, drawing),
       end(machine, compositor, exit_behaviour, out),
       events(screen, frames, compositor, painter, windows, end, machine) {
-  if (machine.adapter().ServesGraphics16()) {
+  if (machine.adapter().ServesGraphics()) {
     screen.SetSize(machine.adapter().graphics_width(), machine.adapter().graphics_height());
   }
   drawing.ResetRegion();
@@ -35,7 +37,12 @@ void Toolkit::SetCommandLine(int argc, char** argv) {
 
 void Toolkit::Start() {
   platform::VideoAdapter& adapter = machine.adapter();
-  if (!adapter.ServesGraphics16()) end.Refuse();
+  if (!adapter.ServesGraphics()) end.Refuse();
+  if (adapter.graphics_colours() == 2) {
+    // The program's desktop was made for 16 colours; the toolkit brings its own for two.
+    compositor.SetDesktopSettings(kTwoColourDesktop);
+    compositor.UseTwoColours();
+  }
   adapter.SetMode(platform::VideoMode::Graphics);
   screen.SetSize(adapter.graphics_width(), adapter.graphics_height());
   drawing.ResetRegion();

@@ -18,30 +18,33 @@ namespace {
 struct KindCase {
   AdapterKind kind;
   std::array<uint8_t, 4> record;
-  bool graphics16;
+  int graphics_colours;
   int graphics_width, graphics_height;
   int scan_lines, cell_width, char_height;
+  PixelAspect text_aspect, graphics_aspect;
 };
 
 TEST(VideoAdapterTest, EachKindHasItsRecordAndScreen) {
   const KindCase cases[] = {
-      {AdapterKind::Vga, {5, 5, 0, 0}, true, 640, 480, 400, 9, 16},
-      {AdapterKind::Ega, {3, 3, 0, 0}, true, 640, 350, 350, 8, 14},
-      {AdapterKind::Mcga, {4, 5, 0, 0}, false, 0, 0, 400, 8, 16},
-      {AdapterKind::Cga, {2, 2, 0, 0}, false, 0, 0, 200, 8, 8},
-      {AdapterKind::Hercules, {0x80, 1, 0, 0}, false, 0, 0, 350, 9, 14},
-      {AdapterKind::Mda, {1, 1, 0, 0}, false, 0, 0, 350, 9, 14},
-      {AdapterKind::None, {0, 0, 0, 0}, false, 0, 0, 400, 9, 16},
+      {AdapterKind::Vga, {5, 5, 0, 0}, 16, 640, 480, 400, 9, 16, {1, 1}, {1, 1}},
+      {AdapterKind::Ega, {3, 3, 0, 0}, 16, 640, 350, 350, 8, 14, {1, 1}, {1, 1}},
+      {AdapterKind::Mcga, {4, 5, 0, 0}, 2, 640, 200, 400, 8, 16, {1, 1}, {1, 2}},
+      {AdapterKind::Cga, {2, 2, 0, 0}, 2, 640, 200, 200, 8, 8, {1, 2}, {1, 2}},
+      {AdapterKind::Hercules, {0x80, 1, 0, 0}, 2, 720, 348, 350, 9, 14, {2, 3}, {2, 3}},
+      {AdapterKind::Mda, {1, 1, 0, 0}, 0, 0, 0, 350, 9, 14, {2, 3}, {1, 1}},
+      {AdapterKind::None, {0, 0, 0, 0}, 0, 0, 0, 400, 9, 16, {1, 1}, {1, 1}},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     VideoAdapter a(c.kind);
     EXPECT_EQ(a.DetectVideo(), c.record);
     EXPECT_EQ(a.display_type(), c.record[1]);
-    EXPECT_EQ(a.ServesGraphics16(), c.graphics16);
+    EXPECT_EQ(a.ServesGraphics(), c.graphics_colours > 0);
+    EXPECT_EQ(a.graphics_colours(), c.graphics_colours);
     EXPECT_EQ(a.graphics_width(), c.graphics_width);
     EXPECT_EQ(a.graphics_height(), c.graphics_height);
     EXPECT_EQ(a.mode(), VideoMode::Text);
+    EXPECT_EQ(a.pixel_aspect(), c.text_aspect);
     EXPECT_EQ(a.text_scan_lines(), c.scan_lines);
     EXPECT_EQ(a.cell_width_px(), c.cell_width);
     EXPECT_EQ(a.char_height(), c.char_height);
@@ -49,6 +52,14 @@ TEST(VideoAdapterTest, EachKindHasItsRecordAndScreen) {
     EXPECT_EQ(a.ReadBiosByte(VideoAdapter::kBiosRowsMinusOne), c.scan_lines / c.char_height - 1);
     EXPECT_EQ(a.visible_width(), 80 * c.cell_width);
     EXPECT_EQ(a.visible_height(), c.scan_lines);
+    a.SetMode(VideoMode::Graphics);
+    if (c.graphics_colours == 0) {
+      EXPECT_EQ(a.mode(), VideoMode::Text);  // a BIOS ignores a mode it cannot show
+      continue;
+    }
+    EXPECT_EQ(a.visible_width(), c.graphics_width);
+    EXPECT_EQ(a.visible_height(), c.graphics_height);
+    EXPECT_EQ(a.pixel_aspect(), c.graphics_aspect);
   }
 }
 

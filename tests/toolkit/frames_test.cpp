@@ -110,13 +110,14 @@ TEST(Desktop, SolidWithoutPatternInAnotherColour) {
   EXPECT_EQ(s.Pixel(639, 479), 1);
 }
 
-TEST(Desktop, AnAdapterWithoutSixteenColourGraphicsEndsWithCodeOne) {
-  for (auto kind :
-       {platform::AdapterKind::Mda, platform::AdapterKind::Cga, platform::AdapterKind::None}) {
+TEST(Desktop, AnAdapterWithoutGraphicsEndsWithCodeOne) {
+  for (auto kind : {platform::AdapterKind::Mda, platform::AdapterKind::None}) {
     Session s(kind);
     EXPECT_TRUE(s.ended());
     EXPECT_EQ(s.exit_code(), 1);
-    EXPECT_NE(s.output().find("EGA or VGA"), std::string::npos);
+    EXPECT_EQ(s.output(),
+              "Graphics adapter not supported: a VGA, EGA, MCGA, CGA or Hercules adapter is "
+              "needed.\n");
   }
 }
 

@@ -4,10 +4,12 @@
 // host show it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/palette.h"
 #include "toolkit/private/frame_stack.h"
 #include "toolkit/private/painter.h"
 #include "toolkit/private/screen.h"
@@ -21,6 +23,9 @@ class Compositor {
       : screen_(screen), frames_(frames), machine_(machine) {}
 
   void SetDesktopSettings(const DesktopSettings& settings) { desktop_settings_ = settings; }
+  // A two-colour screen: every colour is composed as ink or paper (two_colours.h) and the plane
+  // gets the adapter's dark and lit pixels.
+  void UseTwoColours();
   // Draws the desktop, composes the whole screen and presents it; from now on presents show.
   void Start();
   void Stop() { stopped_ = true; }  // the program ends: nothing is shown any more
@@ -46,11 +51,17 @@ class Compositor {
   Rect PointerRect() const;
   void CopyToPlane(const Rect& rect, uint8_t* plane) const;
   void DrawPointer(const Rect& at, uint8_t* plane) const;
+  uint8_t PlaneValue(uint8_t composed) const {
+    return two_colours_ ? static_cast<uint8_t>(composed == platform::colours::kWhite) : composed;
+  }
 
   Screen& screen_;
   const FrameStack& frames_;
   platform::Machine& machine_;
   DesktopSettings desktop_settings_;
+  // What each colour is composed as: itself, or on a two-colour screen ink or paper.
+  std::array<uint8_t, 16> shade_ = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+  bool two_colours_ = false;
   std::vector<uint8_t> desktop_;   // screen-sized
   std::vector<uint8_t> composed_;  // desktop and frames, without the pointer
   Rect to_copy_;                   // composed, not yet in the adapter's plane
