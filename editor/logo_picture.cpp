@@ -31,7 +31,9 @@ constexpr Letter kLetters[] = {
     {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
     {'I', {"###", ".#.", ".#.", ".#.", ".#.", ".#.", ".#.", "###"}},
     {'C', {".####.", "#....#", "#.....", "#.....", "#.....", "#.....", "#....#", ".####."}},
-    {'N', {"#....#", "##...#", "#.#..#", "#.#..#", "#..#.#", "#..#.#", "#...##", "#....#"}},
+    // Seven wide, its diagonal in steps of two: no stroke stands one pixel from another, which
+    // would leave a pixel that must be white for one stroke and dark grey for the next.
+    {'N', {"#.....#", "##....#", "###...#", "#..#..#", "#..#..#", "#...###", "#....##", "#.....#"}},
     {'D', {"####..", "#...#.", "#....#", "#....#", "#....#", "#....#", "#...#.", "####.."}},
 };
 
@@ -64,8 +66,18 @@ constexpr Strokes LayOutStrokes() {
   return strokes;
 }
 
-// Every pixel of the plate, row by row. A background pixel between two strokes that are one
-// pixel apart stays light grey, like the unlisted pixels of the tool pictures.
+// The letters keep strokes at least two pixels apart, so every pixel beside a stroke has one
+// colour to be.
+constexpr bool NoStrokesOnePixelApart() {
+  const Strokes strokes = LayOutStrokes();
+  for (const auto& row : strokes)
+    for (int x = 1; x + 1 < kLogoWidth; ++x)
+      if (!row[x] && row[x - 1] && row[x + 1]) return false;
+  return true;
+}
+static_assert(NoStrokesOnePixelApart());
+
+// Every pixel of the plate, row by row.
 constexpr std::array<toolkit::PicturePixel, kLogoWidth * kLogoHeight> EngraveLogo() {
   const Strokes strokes = LayOutStrokes();
   std::array<toolkit::PicturePixel, kLogoWidth * kLogoHeight> pixels{};
@@ -77,9 +89,9 @@ constexpr std::array<toolkit::PicturePixel, kLogoWidth * kLogoHeight> EngraveLog
       int colour = kLightGrey;
       if (strokes[y][x])
         colour = kBlack;
-      else if (stroke_left && !stroke_right)
+      else if (stroke_left)
         colour = kWhite;
-      else if (stroke_right && !stroke_left)
+      else if (stroke_right)
         colour = kDarkGrey;
       pixels[at++] = {static_cast<uint8_t>(x), static_cast<uint8_t>(y),
                       static_cast<uint8_t>(colour)};

@@ -78,6 +78,21 @@ TEST_F(KavTest, GoldenMainScreen) {
   CheckGolden(*this, "main_screen");
 }
 
+// The main screen on the two-colour adapters, as drawn on VGA above.
+TEST_F(KavTest, GoldenMainScreenTwoColours) {
+  for (auto [kind, name] : {std::pair{platform::AdapterKind::Cga, "main_screen_cga"},
+                            std::pair{platform::AdapterKind::Mcga, "main_screen_mcga"},
+                            std::pair{platform::AdapterKind::Hercules, "main_screen_hercules"}}) {
+    SCOPED_TRACE(name);
+    editor::ResetEditorState();
+    StartKav(kind);
+    for (auto [c, r] : {std::pair{2, 2}, std::pair{7, 5}, std::pair{8, 5}, std::pair{15, 19}})
+      ClickCell(c, r);
+    s().MoveTo(CellX(8), CellY(5));
+    CheckGolden(*this, name);
+  }
+}
+
 TEST_F(KavTest, GoldenAboutBox) {
   StartKav();
   ChooseAbout();

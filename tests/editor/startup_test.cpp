@@ -236,6 +236,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Placement{"NoFile", nullptr, AdapterKind::Vga, 105, 22, 15, 125, 280, 22, 280, 75, 5, 25},
         Placement{"Ega", nullptr, AdapterKind::Ega, 105, 22, 15, 125, 280, 22, 280, 75, 5, 25},
+        // 200 lines: the grid, the preview and the tool panel move up (the grid and the tool
+        // panel to the top edge, and still end at the bottom one); Exit keeps those places.
+        Placement{"Cga", nullptr, AdapterKind::Cga, 105, 0, 15, 110, 280, 22, 280, 0, 5, 25, true},
+        Placement{"Mcga", nullptr, AdapterKind::Mcga, 105, 0, 15, 110, 280, 22, 280, 0, 5, 25,
+                  true},
+        Placement{"Hercules", nullptr, AdapterKind::Hercules, 105, 22, 15, 125, 280, 22, 280, 75, 5,
+                  25},
+        Placement{"PastTheBottomOfHercules", "105 22 15 300 280 22 700 300 5 25\r\n",
+                  AdapterKind::Hercules, 105, 22, 15, 258, 280, 22, 664, 146, 5, 25},
         Placement{"EmptyFile", "", AdapterKind::Vga, 105, 22, 15, 125, 280, 22, 280, 75, 5, 25},
         Placement{"ShortFile", "300 22\r\n", AdapterKind::Vga, 300, 22, 15, 125, 280, 22, 280, 75,
                   5, 25, true},
@@ -311,8 +320,8 @@ TEST_F(KavTest, LogoShowsItsPictureAndAClickOnItDoesNothing) {
     EXPECT_EQ(first_row, top);
     EXPECT_EQ(last_row, top + 7);
   }
-  // Engraved on light grey: a run of black has dark grey on its left and white on its right
-  // (light grey where two runs stand one pixel apart); only those four colours occur.
+  // Engraved on light grey: every run of black has dark grey on its left and white on its
+  // right, so no two runs stand one pixel apart; only those four colours occur.
   auto at = [&](int x, int y) {
     return x < 0 || x >= 71 ? 7 : int(Pixel(logo.x1 + 5 + x, logo.y1 + 5 + y));
   };
@@ -322,10 +331,10 @@ TEST_F(KavTest, LogoShowsItsPictureAndAClickOnItDoesNothing) {
       ASSERT_TRUE(c == 0 || c == 7 || c == 8 || c == 15) << x << ", " << y;
       if (c != 0) continue;
       if (at(x - 1, y) != 0) {
-        EXPECT_EQ(at(x - 1, y), at(x - 2, y) == 0 ? 7 : 8) << x << ", " << y;
+        EXPECT_EQ(at(x - 1, y), 8) << x << ", " << y;
       }
       if (at(x + 1, y) != 0) {
-        EXPECT_EQ(at(x + 1, y), at(x + 2, y) == 0 ? 7 : 15) << x << ", " << y;
+        EXPECT_EQ(at(x + 1, y), 15) << x << ", " << y;
       }
     }
   s().Click(logo.x1 + 30, logo.y1 + 30);
