@@ -23,7 +23,8 @@ constexpr std::string_view kHelp =
     "  --help     show this help and end\n"
     "  --version  show the version and end\n"
     "\n"
-    "KAV_VIDEO=ega gives an EGA screen (640x350) instead of VGA (640x480).\n"
+    "KAV_VIDEO=ega gives an EGA screen (640x350) instead of VGA (640x480); cga or mcga\n"
+    "640x200 and hercules 720x348 in two colours.\n"
     "The panel places are kept in KAV.CFG in the current directory. See kav(1).\n";
 
 constexpr std::string_view kVersion =

@@ -135,18 +135,26 @@ e2e_window_position() {
   xdotool getwindowgeometry --shell "$E2E_WINDOW" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'
 }
 
-# Where a pixel of the emulated screen lies in the window (whole-number scale, centred): prints
-# "WX WY" for the middle of the scaled pixel. Usage: e2e_screen_to_window X Y
+# Where a pixel of the emulated screen lies in the window (whole-number scale per axis of the
+# mode's pixel shape E2E_ASPECT_X by E2E_ASPECT_Y, centred; square when the window is too small
+# for one shaped pixel): prints "WX WY" for the middle of the scaled pixel.
+# Usage: e2e_screen_to_window X Y
 e2e_screen_to_window() {
-  local x=$1 y=$2 w h
+  local x=$1 y=$2 w h ax=${E2E_ASPECT_X:-1} ay=${E2E_ASPECT_Y:-1}
   read -r w h < <(e2e_window_size)
-  local sx=$((w / E2E_SCREEN_W)) sy=$((h / E2E_SCREEN_H))
+  local sx=$((w / (E2E_SCREEN_W * ax))) sy=$((h / (E2E_SCREEN_H * ay)))
   local s=$((sx < sy ? sx : sy))
-  ((s < 1)) && s=1
-  local left=$(((w - E2E_SCREEN_W * s) / 2)) top=$(((h - E2E_SCREEN_H * s) / 2))
+  if ((s < 1)); then
+    sx=$((w / E2E_SCREEN_W)) sy=$((h / E2E_SCREEN_H))
+    s=$((sx < sy ? sx : sy))
+    ((s < 1)) && s=1
+    ax=1 ay=1
+  fi
+  local px=$((s * ax)) py=$((s * ay))
+  local left=$(((w - E2E_SCREEN_W * px) / 2)) top=$(((h - E2E_SCREEN_H * py) / 2))
   ((left < 0)) && left=0
   ((top < 0)) && top=0
-  echo "$((left + x * s + s / 2)) $((top + y * s + s / 2))"
+  echo "$((left + x * px + px / 2)) $((top + y * py + py / 2))"
 }
 
 # Mouse moves and clicks at window coordinates. BUTTON is xdotool's: 1 left, 3 right.
@@ -180,6 +188,19 @@ e2e_close_window() {
 
 # A screenshot of the whole display. Usage: e2e_screenshot FILE.png
 e2e_screenshot() { import -window root "$1" || e2e_fail "screenshot $1 failed"; }
+
+# Whether a screenshot shows a colour anywhere. Usage: e2e_has_colour FILE.png RRGGBB
+e2e_has_colour() { convert "$1" -format %c histogram:info: | grep -qi "#$2"; }
+# Screenshots until the display shows a colour somewhere. Usage: e2e_wait_colour FILE RRGGBB WHAT
+e2e_wait_colour() {
+  local i
+  for ((i = 0; i < 100; i++)); do
+    e2e_screenshot "$1"
+    e2e_has_colour "$1" "$2" && return 0
+    sleep 0.2
+  done
+  e2e_fail "$3"
+}
 
 # The colour at a point of a screenshot as RRGGBB. Usage: e2e_pixel FILE.png X Y
 e2e_pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info: | cut -c1-6; }

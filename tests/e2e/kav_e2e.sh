@@ -14,8 +14,6 @@ FIXTURES=${KAV_SOURCE_DIR:?}/tests/fixtures/editor
 e2e_start_xvfb
 cd "$E2E_WORK" || e2e_fail "no work directory"
 
-# The colours of a screenshot, as a histogram: "has_colour FILE RRGGBB".
-has_colour() { convert "$1" -format %c histogram:info: | grep -qi "#$2"; }
 # Where a pixel of the emulated screen stands on the display: prints "X Y".
 display_point() {
   local wx wy left top
@@ -29,16 +27,6 @@ wait_screen() {
   local dx dy
   read -r dx dy < <(display_point "$1" "$2")
   e2e_wait_pixel "$E2E_WORK/probe.png" "$dx" "$dy" "$3" 20
-}
-# Screenshots until the display shows a colour somewhere. Usage: wait_colour FILE RRGGBB WHAT
-wait_colour() {
-  local i
-  for ((i = 0; i < 100; i++)); do
-    e2e_screenshot "$1"
-    has_colour "$1" "$2" && return 0
-    sleep 0.2
-  done
-  e2e_fail "$3"
 }
 # The middle of a cell, where the pointer goes, and a pixel of its face up and left of the
 # middle, which the pointer's arrow never covers.
@@ -69,10 +57,10 @@ start_kav() {
   e2e_start "$KAV" "$@"
   e2e_wait_window "KAV"
   # The title screen: text in light grey on black, no graphics yet.
-  wait_colour "$E2E_WORK/title.png" aaaaaa "no title text on the screen"
-  has_colour "$E2E_WORK/title.png" 00aaaa && e2e_fail "the desktop shows before a key"
+  e2e_wait_colour "$E2E_WORK/title.png" aaaaaa "no title text on the screen"
+  e2e_has_colour "$E2E_WORK/title.png" 00aaaa && e2e_fail "the desktop shows before a key"
   e2e_key space
-  wait_colour "$E2E_WORK/main.png" 00aaaa "no cyan desktop after the key"
+  e2e_wait_colour "$E2E_WORK/main.png" 00aaaa "no cyan desktop after the key"
 }
 
 start_kav
