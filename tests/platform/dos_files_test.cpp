@@ -510,7 +510,9 @@ TEST(SafeReplaceTest, HiddenTemporaryNameWhereUnnamedFilesAreMissing) {
 
 // SIGKILL at any moment of a save, many times over: the file is always whole (old or new
 // content) and nothing else is ever left in the directory. Each saver starts on an empty
-// directory, so the kills land in first saves (a new name) and in replaces alike.
+// directory, so the kills land in first saves (a new name) and in replaces alike; every other
+// kill waits until the saver says it has saved twice, so some land in replaces however slowly a
+// loaded machine syncs.
 TEST(SafeReplaceTest, KillsDuringSavesLeaveNoTemporaryFile) {
   TempDir dir;
   // Orphans of a killed saver come to this process, so the check waits for them too.
@@ -520,16 +522,31 @@ TEST(SafeReplaceTest, KillsDuringSavesLeaveNoTemporaryFile) {
   int replaced_files = 0;
   for (int kill = 0; kill < 400; ++kill) {
     fs::remove(dir / "ICON.C");
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
     const pid_t saver = ::fork();
     if (saver == 0) {
-      for (unsigned i = 0;; ++i)
+      ::close(saved[0]);
+      for (unsigned i = 0;; ++i) {
         platform::ReplaceFileAtomically(dir / "ICON.C", i % 2 ? long_text : short_text);
+        [[maybe_unused]] const ssize_t told = ::write(saved[1], "s", 1);
+      }
+    }
+    ::close(saved[1]);
+    if (kill % 2) {
+      char two[2];
+      for (ssize_t got = 0; got < 2;) {
+        const ssize_t n = ::read(saved[0], two + got, 2 - got);
+        if (n <= 0) break;
+        got += n;
+      }
     }
     ::usleep(random() % 3000);
     ::kill(saver, SIGKILL);
     int status;
     while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
     }
+    ::close(saved[0]);
     const auto names = dir.Names();
     ASSERT_TRUE(names.empty() || names == std::vector<std::string>{"ICON.C"})
         << "after kill " << kill << ": " << names.back();
