@@ -121,6 +121,9 @@ class SdlHost : public Host {
     int scale_x = 1, scale_y = 1, left = 0, top = 0;
   };
   int PreferredScale() const;
+  // The window for `scale` shaped pixels, as large as the desktop allows: fewer shaped pixels,
+  // or square ones one to one when the desktop cannot take even one shaped pixel.
+  void FitScale(int scale, int& width, int& height) const;
   // True when the window's size changes.
   bool FitWindowToScreen(int scale);
   Placement Place() const;
@@ -191,10 +194,10 @@ bool SdlHost::Open(const std::string& title, int width, int height, PixelAspect 
   screen_w_ = width;
   screen_h_ = height;
   aspect_ = aspect;
-  const int scale = PreferredScale();
-  window_ =
-      SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       width * aspect.x * scale, height * aspect.y * scale, SDL_WINDOW_RESIZABLE);
+  int window_w = 0, window_h = 0;
+  FitScale(PreferredScale(), window_w, window_h);
+  window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             window_w, window_h, SDL_WINDOW_RESIZABLE);
   if (window_ == nullptr) {
     error = SDL_GetError();
     SDL_Quit();
@@ -220,8 +223,23 @@ int SdlHost::PreferredScale() const {
 
 // After a mode change the window takes the new screen size at the scale it shows now, unless
 // the user made it full screen. It keeps its middle where it was and stays on the desktop.
+void SdlHost::FitScale(int scale, int& width, int& height) const {
+  SDL_Rect usable;
+  const bool know_desktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
+  const int shaped_w = screen_w_ * aspect_.x, shaped_h = screen_h_ * aspect_.y;
+  if (know_desktop) {
+    while (scale > 1 && (scale * shaped_w > usable.w || scale * shaped_h > usable.h)) --scale;
+    if (shaped_w > usable.w || shaped_h > usable.h) {
+      width = screen_w_;
+      height = screen_h_;
+      return;
+    }
+  }
+  width = shaped_w * scale;
+  height = shaped_h * scale;
+}
+
 bool SdlHost::FitWindowToScreen(int scale) {
-  const int width = screen_w_ * aspect_.x, height = screen_h_ * aspect_.y;
   SDL_SetWindowMinimumSize(window_, screen_w_, screen_h_);
   if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return false;
   int old_w = 0, old_h = 0, x = 0, y = 0;
@@ -229,10 +247,8 @@ bool SdlHost::FitWindowToScreen(int scale) {
   SDL_GetWindowPosition(window_, &x, &y);
   SDL_Rect usable;
   const bool know_desktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
-  if (know_desktop) {
-    while (scale > 1 && (scale * width > usable.w || scale * height > usable.h)) --scale;
-  }
-  const int new_w = width * scale, new_h = height * scale;
+  int new_w = 0, new_h = 0;
+  FitScale(scale, new_w, new_h);
   if (new_w == old_w && new_h == old_h) return false;
   x += (old_w - new_w) / 2;
   y += (old_h - new_h) / 2;
