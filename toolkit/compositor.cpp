@@ -48,7 +48,14 @@ void Compositor::Start() {
 
 void Compositor::UseTwoColours() {
   two_colours_ = true;
-  shade_ = kTwoColourShade;
+}
+
+void Compositor::Shade(const Rect& rect) {
+  const int width = screen_.width();
+  for (int y = rect.y1; y <= rect.y2; ++y) {
+    uint8_t* row = &composed_[static_cast<size_t>(y) * width];
+    for (int x = rect.x1; x <= rect.x2; ++x) row[x] = kTwoColourShade[row[x] & 15];
+  }
 }
 
 void Compositor::DrawDesktop() {
@@ -76,7 +83,7 @@ void Compositor::Compose() {
   const int width = screen_.width();
   for (int y = d.y1; y <= d.y2; ++y) {
     const size_t row = static_cast<size_t>(y) * width;
-    for (int x = d.x1; x <= d.x2; ++x) composed_[row + x] = shade_[desktop_[row + x] & 15];
+    std::copy(&desktop_[row + d.x1], &desktop_[row + d.x2] + 1, &composed_[row + d.x1]);
   }
   for (const auto& f : frames_.frames()) {
     const Rect r = Intersect(f->rect, d);
@@ -87,10 +94,11 @@ void Compositor::Compose() {
           &f->pixels[static_cast<size_t>(y - f->rect.y1) * w + (r.x1 - f->rect.x1)];
       uint8_t* dst = &composed_[static_cast<size_t>(y) * width + r.x1];
       for (int x = 0; x <= r.x2 - r.x1; ++x) {
-        if (src[x] != kSeeThrough) dst[x] = shade_[src[x] & 15];
+        if (src[x] != kSeeThrough) dst[x] = src[x];
       }
     }
   }
+  if (two_colours_) Shade(d);
   to_copy_ = Union(to_copy_, d);
 }
 
@@ -128,7 +136,7 @@ void Compositor::DrawPointer(const Rect& at, uint8_t* plane) const {
       const int x = at.x1 + c;
       if (x < 0 || x > screen_.LastX() || line[c] == ' ') continue;
       plane[static_cast<size_t>(y) * screen_.width() + x] =
-          PlaneValue(shade_[line[c] == 'X' ? kBlack : kWhite]);
+          PlaneValue(line[c] == 'X' ? kBlack : kWhite);
     }
   }
 }

@@ -4,7 +4,6 @@
 // host show it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -51,6 +50,8 @@ class Compositor {
   Rect PointerRect() const;
   void CopyToPlane(const Rect& rect, uint8_t* plane) const;
   void DrawPointer(const Rect& at, uint8_t* plane) const;
+  // On a two-colour screen: every composed colour of `rect` as ink or paper.
+  void Shade(const Rect& rect);
   uint8_t PlaneValue(uint8_t composed) const {
     return two_colours_ ? static_cast<uint8_t>(composed == platform::colours::kWhite) : composed;
   }
@@ -59,8 +60,6 @@ class Compositor {
   const FrameStack& frames_;
   platform::Machine& machine_;
   DesktopSettings desktop_settings_;
-  // What each colour is composed as: itself, or on a two-colour screen ink or paper.
-  std::array<uint8_t, 16> shade_ = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
   bool two_colours_ = false;
   std::vector<uint8_t> desktop_;   // screen-sized
   std::vector<uint8_t> composed_;  // desktop and frames, without the pointer
