@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/display_name.h"
 #include "platform/font_8x14.h"
 
 namespace converter {
@@ -18,7 +19,7 @@ constexpr int kFrameGap = 2;  // the frame stands one clear pixel away from the 
 constexpr int kNameGap = 4;
 
 std::string ShownName(const std::string& name) {
-  return name.substr(0, kLongestName);
+  return platform::DisplayName(name).substr(0, kLongestName);
 }
 
 void DrawGlyph(BilevelImage& image, int x, int y, unsigned char code) {

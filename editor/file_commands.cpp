@@ -20,6 +20,7 @@
 #include "editor/undo_history.h"
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
+#include "platform/display_name.h"
 #include "platform/dos_files.h"
 #include "platform/dos_path.h"
 #include "platform/dos_text_reader.h"
@@ -174,7 +175,8 @@ void ShowFileName(const std::string& path) {
   toolkit::BeginFrameUpdate(FilePanel);
   FillRect(f.x1 + kNameLeft, f.y1 + kNameTop, f.x1 + kNameRight, f.y1 + kNameBottom, PaperColour);
   toolkit::SetDrawColour(InkColour);
-  toolkit::DrawText(f.x1 + kNameLeft, f.y1 + kNameTop, icon::FormIconFilePath(path).name);
+  toolkit::DrawText(f.x1 + kNameLeft, f.y1 + kNameTop,
+                    platform::DisplayName(icon::FormIconFilePath(path).name));
   toolkit::EndUpdate();
 }
 

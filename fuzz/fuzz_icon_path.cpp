@@ -8,6 +8,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "icon/icon_source_file.h"
+#include "platform/display_name.h"
 #include "platform/dos_path.h"
 
 namespace {
@@ -25,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const platform::DosPath parts = platform::SplitDosPath(given);
   Check(parts.drive.empty() || (parts.drive.size() == 2 && parts.drive[1] == ':'));
   Check(parts.directory.empty() || parts.directory.back() == '/' || parts.directory.back() == '\\');
-  Check(parts.name.size() <= 8 && !HasSeparator(parts.name));
-  Check(parts.extension.size() <= 4 && !HasSeparator(parts.extension));
+  Check(platform::CharacterCount(parts.name) <= 8 && !HasSeparator(parts.name));
+  Check(platform::CharacterCount(parts.extension) <= 4 && !HasSeparator(parts.extension));
   Check(parts.extension.empty() || parts.extension[0] == '.');
 
   const icon::IconFilePath file = icon::FormIconFilePath(given);

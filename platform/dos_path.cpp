@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/display_name.h"
+
 namespace platform {
 
 namespace {
@@ -52,8 +54,9 @@ DosPath SplitDosPath(const std::string& path) {
     name = rest.substr(0, dot);
     extension = rest.substr(dot);
   }
-  parts.name = std::string(name.substr(0, kNameLength));
-  parts.extension = std::string(extension.substr(0, kExtensionLength));
+  // Cut by characters, so that a UTF-8 name never loses half a character.
+  parts.name = std::string(name.substr(0, CharactersPrefix(name, kNameLength)));
+  parts.extension = std::string(extension.substr(0, CharactersPrefix(extension, kExtensionLength)));
   return parts;
 }
 

@@ -14,8 +14,8 @@ std::string WithHostSeparators(std::string path);
 struct DosPath {
   std::string drive;      // "C:" or empty
   std::string directory;  // with its trailing separator, or empty
-  std::string name;       // cut to 8 characters
-  std::string extension;  // from the last dot of the last component, cut to 4
+  std::string name;       // cut to 8 characters (UTF-8 characters, not bytes)
+  std::string extension;  // from the last dot of the last component, cut to 4 characters
 };
 DosPath SplitDosPath(const std::string& path);  // leading blanks skipped
 std::string JoinDosPath(const DosPath& parts);  // directory separators as "/"

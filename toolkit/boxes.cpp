@@ -30,15 +30,6 @@ AreaHandle AddCentredTextButton(Painter& painter, Frame* frame, const Rect& rect
                        handler);
 }
 
-std::string Printable(std::string_view text) {
-  std::string out(text);
-  for (char& c : out) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7f) c = '?';
-  }
-  return out;
-}
-
 std::string CutMiddle(std::string_view text, size_t max_chars) {
   if (text.size() <= max_chars) return std::string(text);
   if (max_chars <= 3) return std::string(text.substr(0, max_chars));

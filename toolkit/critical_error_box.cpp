@@ -4,6 +4,7 @@
 // froze the screen would take away the dialog's freeze. Enter or Esc close it too.
 #include <string>
 
+#include "platform/display_name.h"
 #include "platform/palette.h"
 #include "toolkit/private/boxes.h"
 #include "toolkit/private/toolkit_object.h"
@@ -39,12 +40,12 @@ void ShowCriticalError(const std::string& path, const std::string& reason) {
   painter.FrameFace(*frame);
   PaintBoxTitle(painter, *frame, "Critical error", kRed);
   painter.Text(*frame, x1 + kLabelX, y1 + kFileY, "File:", kBlack, font);
-  painter.Text(*frame, x1 + kValueX, y1 + kFileY, CutMiddle(Printable(path), kValueChars), kBlack,
-               font);
+  painter.Text(*frame, x1 + kValueX, y1 + kFileY,
+               CutMiddle(platform::DisplayName(path), kValueChars), kBlack, font);
   painter.Text(*frame, x1 + kLabelX, y1 + kReasonY, "Reason:", kBlack, font);
   painter.Text(*frame, x1 + kValueX, y1 + kReasonY,
-               CutMiddle(Printable(reason.empty() ? "unknown" : reason), kValueChars), kBlack,
-               font);
+               CutMiddle(platform::DisplayName(reason.empty() ? "unknown" : reason), kValueChars),
+               kBlack, font);
   const int bx1 = (kWidth - 2 - kButtonWidth) / 2;
   AddCentredTextButton(painter, frame, Rect{bx1, kButtonY1, bx1 + kButtonWidth - 1, kButtonY2},
                        "OK", OkPressed);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <string_view>
 
+#include "platform/display_name.h"
 #include "toolkit/private/boxes.h"
 #include "toolkit/private/file_dialog_paths.h"
 #include "toolkit/private/file_dialog_state.h"
@@ -49,12 +51,23 @@ void SetMessage(Dialog& d, const std::string& message) {
   d.changed.message = true;
 }
 
-// The name field changed (text or cursor); the visible part follows the cursor.
+// The start of the character that holds byte `at` of the name (its end stays its end). The
+// cursor and the field's start stand between characters, never inside a UTF-8 sequence.
+size_t CharacterBoundary(const std::string& name, size_t at) {
+  if (at >= name.size()) return name.size();
+  return platform::PreviousCharacterStart(name, at + 1);
+}
+
+// The name field changed (text or cursor); the visible part follows the cursor, counted in
+// characters as the field shows them.
 void FieldChanged(Dialog& d) {
-  if (d.cursor < d.field_scroll) d.field_scroll = d.cursor;
-  if (d.cursor > d.field_scroll + kFieldChars - 1)
-    d.field_scroll = d.cursor - static_cast<size_t>(kFieldChars - 1);
-  if (d.field_scroll > d.name.size()) d.field_scroll = 0;
+  d.cursor = CharacterBoundary(d.name, d.cursor);
+  d.field_scroll = CharacterBoundary(d.name, std::min(d.field_scroll, d.cursor));
+  const std::string_view shown = std::string_view(d.name).substr(d.field_scroll);
+  const size_t before_cursor = platform::CharacterCount(shown.substr(0, d.cursor - d.field_scroll));
+  const size_t room = static_cast<size_t>(kFieldChars - 1);
+  if (before_cursor > room)
+    d.field_scroll += platform::CharactersPrefix(shown, before_cursor - room);
   d.changed.field = true;
 }
 
@@ -182,7 +195,7 @@ void TypeText(Dialog& d, const std::string& text) {
   bool changed = false;
   for (char c : text) {
     auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7f) continue;  // the font and DOS names know ASCII only
+    if (b < 0x20 || b >= 0x7f) continue;  // names are typed in ASCII, as on DOS
     d.name.insert(d.cursor, 1, c);
     ++d.cursor;
     changed = true;
@@ -223,10 +236,15 @@ bool DialogKey(Dialog& d, const platform::KeyPress& key) {
       Select(d, std::max(0, d.selected) + (kListRows - 1));
       return true;
     case Key::Backspace:
-      if (d.cursor > 0) d.name.erase(--d.cursor, 1);
+      if (d.cursor > 0) {
+        const size_t start = platform::PreviousCharacterStart(d.name, d.cursor);
+        d.name.erase(start, d.cursor - start);
+        d.cursor = start;
+      }
       break;
     case Key::Delete:
-      if (d.cursor < d.name.size()) d.name.erase(d.cursor, 1);
+      if (d.cursor < d.name.size())
+        d.name.erase(d.cursor, platform::CharacterLength(d.name, d.cursor));
       break;
     case Key::Home:
       d.cursor = 0;
@@ -235,10 +253,10 @@ bool DialogKey(Dialog& d, const platform::KeyPress& key) {
       d.cursor = d.name.size();
       break;
     case Key::Left:
-      if (d.cursor > 0) --d.cursor;
+      d.cursor = platform::PreviousCharacterStart(d.name, d.cursor);
       break;
     case Key::Right:
-      if (d.cursor < d.name.size()) ++d.cursor;
+      if (d.cursor < d.name.size()) d.cursor += platform::CharacterLength(d.name, d.cursor);
       break;
     default:
       return true;  // letters arrive as typed text; the rest means nothing here
@@ -312,8 +330,10 @@ bool DialogMouse(Dialog& d, const MouseState& mouse) {
     return true;
   }
   if (x >= kFieldX1 && x <= kFieldX2 && y >= kFieldY1 && y <= kFieldY2) {
-    const int column = std::max(0, (x - kFieldTextX + kCharPx / 2) / kCharPx);
-    d.cursor = std::min(d.name.size(), d.field_scroll + static_cast<size_t>(column));
+    const size_t column =
+        static_cast<size_t>(std::max(0, (x - kFieldTextX + kCharPx / 2) / kCharPx));
+    d.cursor = d.field_scroll +
+               platform::CharactersPrefix(std::string_view(d.name).substr(d.field_scroll), column);
     d.list_focus = false;
     FieldChanged(d);
     return true;

@@ -2,9 +2,11 @@
 // notes, the scroll bar, the name field and the message line. Nothing here changes the state.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/display_name.h"
 #include "platform/palette.h"
 #include "toolkit/private/boxes.h"
 #include "toolkit/private/file_dialog_state.h"
@@ -42,7 +44,8 @@ void Box(Dialog& d, int x1, int y1, int x2, int y2, uint8_t face, uint8_t edge) 
 void DrawDirectoryLine(Dialog& d) {
   Paint().Fill(*d.frame, Abs(d, 3, kDirY, kWidth - 6, kDirY + kLinePx - 1), kWhite);
   std::string shown = (d.directory == "/" ? "/" : d.directory + "/") + d.mask;
-  Text(d, kListX1, kDirY, CutMiddle(Printable(shown), (kWidth - 2 * kListX1) / kCharPx), kBlack);
+  Text(d, kListX1, kDirY, CutMiddle(platform::DisplayName(shown), (kWidth - 2 * kListX1) / kCharPx),
+       kBlack);
 }
 
 void DrawList(Dialog& d) {
@@ -59,7 +62,7 @@ void DrawList(Dialog& d) {
       ink = kWhite;
     }
     constexpr int kTagChars = 5;
-    const std::string name = Printable(entry.name);
+    const std::string name = platform::DisplayName(entry.name);
     if (entry.is_directory) {
       Text(d, kRowX, y, CutMiddle(name, kRowChars - kTagChars - 1), ink);
       Text(d, kRowX + (kRowChars - kTagChars) * kCharPx, y, "<DIR>", ink);
@@ -78,8 +81,8 @@ void DrawList(Dialog& d) {
   }
   if (d.top + row >= count) {
     for (size_t i = 0; i < notes.size() && row < kListRows; ++i, ++row)
-      Text(d, kRowX, kRowY + row * kLinePx, CutMiddle(Printable(notes[i].first), kRowChars),
-           notes[i].second);
+      Text(d, kRowX, kRowY + row * kLinePx,
+           CutMiddle(platform::DisplayName(notes[i].first), kRowChars), notes[i].second);
   }
 }
 
@@ -105,9 +108,12 @@ void DrawScrollBar(Dialog& d) {
 
 void DrawField(Dialog& d) {
   Box(d, kFieldX1, kFieldY1, kFieldX2, kFieldY2, kWhite, kBlack);
-  const std::string shown = Printable(d.name.substr(d.field_scroll, kFieldChars));
+  // One glyph a character: the shown name is cut, and the cursor placed, by characters.
+  const std::string_view from_scroll = std::string_view(d.name).substr(d.field_scroll);
+  const std::string shown = platform::DisplayName(from_scroll).substr(0, kFieldChars);
   Text(d, kFieldTextX, kFieldTextY, shown, kBlack);
-  const int cx = kFieldTextX + static_cast<int>(d.cursor - d.field_scroll) * kCharPx;
+  const size_t column = platform::CharacterCount(from_scroll.substr(0, d.cursor - d.field_scroll));
+  const int cx = kFieldTextX + static_cast<int>(column) * kCharPx;
   Paint().Fill(*d.frame,
                Abs(d, cx, kFieldTextY + kLinePx - 2, cx + kCharPx - 1, kFieldTextY + kLinePx - 1),
                kBlack);
@@ -116,7 +122,8 @@ void DrawField(Dialog& d) {
 void DrawMessage(Dialog& d) {
   Paint().Fill(*d.frame, Abs(d, 3, kMessageY, kWidth - 6, kMessageY + kLinePx - 1), kWhite);
   if (!d.message.empty())
-    Text(d, kListX1, kMessageY, CutMiddle(Printable(d.message), (kWidth - 20) / kCharPx), kRed);
+    Text(d, kListX1, kMessageY,
+         CutMiddle(platform::DisplayName(d.message), (kWidth - 20) / kCharPx), kRed);
 }
 
 }  // namespace
@@ -133,7 +140,8 @@ Thumb ThumbOf(const Dialog& d) {
 void DrawWholeDialog(Dialog& d) {
   Painter& painter = Paint();
   painter.FrameFace(*d.frame);
-  PaintBoxTitle(painter, *d.frame, CutMiddle(Printable(d.title), (kWidth - 12) / kCharPx), kBlue);
+  PaintBoxTitle(painter, *d.frame,
+                CutMiddle(platform::DisplayName(d.title), (kWidth - 12) / kCharPx), kBlue);
   Text(d, kListX1, kFieldTextY, "Name:", kBlack);
   d.changed = Dialog::Changed{true, true, true, true, true};
   DrawChangedParts(d);

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -292,6 +293,36 @@ TEST_F(KavconvProgram, ASheetHoldsTheIconsThatCouldBeReadAndNamesTheOthers) {
         dark_under += grey[static_cast<size_t>(y) * image.width + static_cast<size_t>(x)] == 0;
     EXPECT_GT(dark_under, 20);
   }
+}
+
+// A name under its icon is drawn one glyph a character, as kav shows names: ß as the code
+// page's ß, characters it lacks as "?", never a glyph for each byte.
+TEST(ContactSheet, NamesAreDrawnByTheirCharacters) {
+  auto sheet = [](const std::string& name) {
+    return converter::DrawSheet({{name, icon::Icon{}}}, 1);
+  };
+  auto same = [](const converter::BilevelImage& a, const converter::BilevelImage& b) {
+    if (a.width_px() != b.width_px() || a.height_px() != b.height_px()) return false;
+    for (int y = 0; y < a.height_px(); ++y)
+      if (!std::equal(a.Row(y), a.Row(y) + a.stride(), b.Row(y))) return false;
+    return true;
+  };
+  EXPECT_TRUE(same(sheet("\xE6\x97\xA5\xE6\x9C\xAC.C"), sheet("??.C")));
+  EXPECT_TRUE(same(sheet("bad\xFF.C"), sheet("bad?.C")));
+  // STRAßE.C against STRAzE.C: the same width, and only the fifth character differs.
+  const converter::BilevelImage sharp_s = sheet(
+                                    "STRA\xC3\x9F"
+                                    "E.C"),
+                                z = sheet("STRAzE.C");
+  ASSERT_EQ(sharp_s.width_px(), z.width_px());
+  ASSERT_EQ(sharp_s.height_px(), z.height_px());
+  int left = sharp_s.width_px(), right = -1;
+  for (int y = 0; y < z.height_px(); ++y)
+    for (int x = 0; x < z.width_px(); ++x)
+      if (sharp_s.IsDark(x, y) != z.IsDark(x, y))
+        left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GE(right, left);
+  EXPECT_LT(right - left, 8);
 }
 
 TEST_F(KavconvProgram, ASheetOfNothingReadableIsNotWritten) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/display_name.h"
 #include "platform/dos_files.h"
 #include "tests/support/session.h"
 #include "toolkit/private/boxes.h"
@@ -105,13 +106,7 @@ TEST(FileDialogPaths, DialogPathJoinsTheNameAsTyped) {
   EXPECT_EQ(ParentDirectory("/"), "/");
 }
 
-TEST(FileDialogText, PrintableAndCutMiddle) {
-  EXPECT_EQ(Printable("my icon.c"), "my icon.c");
-  EXPECT_EQ(Printable("a\x01"
-                      "b\x7f"
-                      "c\n"),
-            "a?b?c?");
-  EXPECT_EQ(Printable("sm\xc3\xadle.c"), "sm??le.c");
+TEST(FileDialogText, CutMiddle) {
   EXPECT_EQ(CutMiddle("abcdefghij", 10), "abcdefghij");
   EXPECT_EQ(CutMiddle("abcdefghijk", 10), "abcd...ijk");
   EXPECT_EQ(CutMiddle("abcdefghijk", 10).size(), 10u);
@@ -541,6 +536,86 @@ TEST_F(FileDialogTest, StrangeNamesAreShownSafelyAndAnsweredExactly) {
   ClickRow(d, 4);
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/" + odd);
   s.KeepScreenshot("file_dialog_odd");
+}
+
+// Text in the built-in font with its top-left at (x, y): glyph pixels in `colour`, the others
+// not, in the glyphs' top `rows` lines (the field's cursor stands in the last two). `glyphs`
+// holds one glyph code a character, as the screen shows it.
+bool TextAt(const testing_support::Session& s, int x, int y, const std::string& glyphs, int colour,
+            int rows = 14) {
+  const BitmapFont& font = BuiltInFont14();
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    const uint8_t* glyph = font.Glyph(static_cast<uint8_t>(glyphs[i]));
+    for (int row = 0; row < rows; ++row)
+      for (int bit = 0; bit < font.width_px; ++bit) {
+        const bool ink = glyph[row] & (0x80 >> bit);
+        if ((s.Pixel(x + static_cast<int>(i) * font.width_px + bit, y + row) == colour) != ink)
+          return false;
+      }
+  }
+  return true;
+}
+
+// UTF-8 names stand in the list and the field as their characters, cut and edited by
+// characters, and are answered with their own bytes.
+TEST_F(FileDialogTest, Utf8NamesShowTheirCharactersAndAnswerTheirBytes) {
+  const std::string strasse =
+      "STRA\xC3\x9F"
+      "E.c";
+  std::string umlauts;  // 62 characters, 122 bytes: longer than a row and than the field
+  for (int i = 0; i < 60; ++i) umlauts += "\xC3\xA4";
+  umlauts += ".c";
+  dir.File(strasse);
+  dir.File(umlauts);
+  FrameHandle d = Open(dir.path() + "/*.C");
+  s.KeepScreenshot("file_dialog_utf8");
+  const Rect r = FrameRect(d);
+  const int field_x = r.x1 + kFieldX1 + 4, field_y = r.y1 + kFieldY1 + 2;
+  auto row_y = [&r](int row) { return r.y1 + kRowY + row * kLinePx; };
+  auto field_shows = [&](const std::string& glyphs) {
+    return TextAt(s, field_x, field_y, glyphs, 0, kLinePx - 2);
+  };
+  auto cursor_at = [&](int column) {
+    return s.Pixel(field_x + column * kCharPx + 3, field_y + kLinePx - 1) == 0;
+  };
+  // Rows: "..", "sub", "FROWN.C", "smile.c", then the two (UTF-8 sorts after ASCII).
+  EXPECT_TRUE(TextAt(s, r.x1 + kRowX, row_y(4),
+                     "STRA\xE1"
+                     "E.c",
+                     0));
+  const std::string umlauts_row = std::string(21, '\x84') + "..." + std::string(18, '\x84') + ".c";
+  EXPECT_TRUE(TextAt(s, r.x1 + kRowX, row_y(5), umlauts_row, 0));  // 44 characters, cut
+  EXPECT_EQ(CutMiddle(platform::DisplayName(umlauts), 44), umlauts_row);
+
+  ClickRow(d, 4);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/" + strasse);
+  EXPECT_TRUE(
+      field_shows("STRA\xE1"
+                  "E.c"));
+  EXPECT_TRUE(cursor_at(8));  // after the eighth character, not the ninth byte
+  for (int i = 0; i < 3; ++i) s.Key(Key::Left);
+  s.Key(Key::Backspace);  // the whole sharp s goes
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/STRAE.c");
+  EXPECT_TRUE(field_shows("STRAE.c"));
+  EXPECT_TRUE(cursor_at(4));
+  s.Key(Key::Delete);
+  s.Key(Key::Right);
+  EXPECT_TRUE(cursor_at(5));
+
+  // The field holds 40 characters; with the cursor at the end the last 39 stand before it.
+  ClickRow(d, 5);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/" + umlauts);
+  EXPECT_TRUE(field_shows(std::string(37, '\x84') + ".c"));
+  EXPECT_TRUE(cursor_at(39));
+  s.Key(Key::Home);
+  EXPECT_TRUE(field_shows(std::string(40, '\x84')));
+  const Point field = PartPoint(d, Part::NameField);
+  s.Click(field_x + 3 * kCharPx, field.y);  // between the third and the fourth character
+  s.Key(Key::Delete);
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/" + umlauts.substr(2));
+  s.KeepScreenshot("file_dialog_utf8_field");
+  ClickPart(d, Part::Ok);
+  EXPECT_EQ(completed_path, dir.path() + "/" + umlauts.substr(2));
 }
 
 TEST_F(FileDialogTest, VanishedDirectorySaysSoAndLetsTheUserGoUp) {

@@ -25,10 +25,8 @@ void PaintBoxTitle(Painter& painter, Frame& box, std::string_view title, uint8_t
 AreaHandle AddCentredTextButton(Painter& painter, Frame* frame, const Rect& rect_rel,
                                 const std::string& label, Handler handler);
 
-// Bytes the font cannot show (control characters, DEL, and every byte above 127, which on
-// this host belongs to a UTF-8 sequence) become '?'.
-std::string Printable(std::string_view text);
-// At most `max_chars` characters: a longer text keeps its start and end around "...".
+// At most `max_chars` characters of a text shown one byte a glyph (platform::DisplayName): a
+// longer text keeps its start and end around "...".
 std::string CutMiddle(std::string_view text, size_t max_chars);
 
 }  // namespace toolkit
