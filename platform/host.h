@@ -18,6 +18,13 @@ struct WindowIcon {
   std::vector<uint32_t> argb;
 };
 
+// The pointer's picture for a host that shows it as its own cursor: rows of cells, 'X' black,
+// ' ' clear, any other character white; (hot_x, hot_y) is the cell that points.
+struct PointerPicture {
+  int hot_x = 0, hot_y = 0;
+  std::vector<std::string> rows;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -35,6 +42,13 @@ class Host {
   // The window's title, and its icon in one or more sizes; a host without a window keeps them.
   virtual void SetTitle(const std::string& title) = 0;
   virtual void SetIcon(const std::vector<WindowIcon>& sizes) = 0;
+  // Shows the pointer as the host's own cursor over the window in this picture (null: no
+  // cursor), scaled with the window, so that a pointer move redraws nothing. False when the host
+  // cannot: the program then draws the pointer into the screen itself.
+  virtual bool SetHostPointer(const PointerPicture* picture) {
+    (void)picture;
+    return false;
+  }
 };
 
 }  // namespace platform

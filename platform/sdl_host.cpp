@@ -37,6 +37,7 @@
 #include "platform/host.h"
 #include "platform/host_trace.h"
 #include "platform/machine.h"
+#include "platform/private/window_hosts.h"
 
 namespace platform {
 
@@ -751,23 +752,11 @@ void SdlHost::StopSignalWatch() {
 
 }  // namespace
 
-std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind) {
-  return OpenWindowMachine(kind, "KAV");
-}
-
-std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& title) {
-  const VideoAdapter probe(kind);
+std::unique_ptr<Host> OpenSdlHost(const std::string& title, int width, int height,
+                                  PixelAspect aspect, std::string& error) {
   auto host = std::make_unique<SdlHost>();
-  std::string error;
-  if (!host->Open(title, probe.visible_width(), probe.visible_height(), probe.pixel_aspect(),
-                  error)) {
-    std::fprintf(stderr, "kav: cannot open a window: %s. Set DISPLAY or run under Xvfb.\n",
-                 error.c_str());
-    return nullptr;
-  }
-  auto machine = std::make_unique<Machine>(kind, std::move(host));
-  SetCurrentMachine(machine.get());
-  return machine;
+  if (!host->Open(title, width, height, aspect, error)) return nullptr;
+  return host;
 }
 
 }  // namespace platform

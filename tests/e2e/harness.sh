@@ -72,10 +72,10 @@ e2e_require_tools() {
   done
 }
 
-# Skips when this build has no SDL window host (configured with KAV_WITH_SDL=OFF).
+# Skips when this build has no window host (configured without SDL2 and without XCB).
 e2e_require_window_host() {
   e2e_require_tools
-  [[ ${E2E_HAVE_WINDOW_HOST:-1} == 1 ]] || e2e_skip "this build has no window host (no SDL2)"
+  [[ ${E2E_HAVE_WINDOW_HOST:-1} == 1 ]] || e2e_skip "this build has no window host (neither SDL2 nor XCB)"
 }
 
 # Starts Xvfb on a display of its own and exports DISPLAY. Xvfb picks the display itself

@@ -63,7 +63,30 @@ start_kav() {
   e2e_wait_colour "$E2E_WORK/main.png" 00aaaa "no cyan desktop after the key"
 }
 
+# The window's title as the desktop shows it (_NET_WM_NAME, else WM_NAME), once it reads $1.
+wait_title() {
+  local i got=""
+  for ((i = 0; i < 100; i++)); do
+    got=$(xdotool getwindowname "$E2E_WINDOW" 2>/dev/null)
+    [[ $got == "$1" ]] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the window's title is '$got', not '$1'"
+}
+
 start_kav
+wait_title "KAV"
+# The window carries kav's icon in _NET_WM_ICON: 64x64 (SDL keeps that one), and 32x32 too.
+icon=$(xprop -id "$E2E_WINDOW" -notype 32c _NET_WM_ICON 2>/dev/null)
+[[ $icon == *"= 64, 64, "* || $icon == *", 64, 64, "* ]] ||
+  e2e_fail "no 64x64 icon on the window: ${icon:0:60}"
+# The picture is kav's drawing: it has opaque black pixels (0xFF000000).
+grep -q "4278190080" <<<"$icon" || e2e_fail "the window's icon has no black pixel"
+# The main screen's window stands whole on the 1600x1200 display.
+read -r wx wy < <(e2e_window_position)
+read -r ww wh < <(e2e_window_size)
+((wx >= 0 && wy >= 0 && wx + ww <= 1600 && wy + wh <= 1200)) ||
+  e2e_fail "the window ${ww}x${wh}+${wx}+${wy} leaves the display"
 
 # Draw: four single cells and a stroke along row 10 from column 2 to column 6, the pointer
 # resting in each cell until it shows set (a pass may take several moves at once).
@@ -83,6 +106,7 @@ for column in 3 4 5 6; do
 done
 e2e_release 1
 wait_cell 7 10 ffffff
+wait_title "KAV *"
 
 # File > Save as, a lower-case name, Enter.
 e2e_key alt+f
@@ -94,10 +118,12 @@ cmp -s "$E2E_WORK/E2EICON.C" "$FIXTURES/E2EICON.C" || {
   diff <(cat -A "$E2E_WORK/E2EICON.C") <(cat -A "$FIXTURES/E2EICON.C") >&2
   e2e_fail "E2EICON.C is not the icon drawn"
 }
+wait_title "KAV - E2EICON.C"
 
 # Invert with its tool button, then Exit: the prompt, "OK" saves to E2EICON.C and ends.
 e2e_click_screen 307 235
 wait_cell 7 10 000000
+wait_title "KAV - E2EICON.C *"
 e2e_key alt+f
 e2e_key x
 wait_screen 135 123 aaaaaa # the face of the prompt's "OK" (the pointer stands on its label)

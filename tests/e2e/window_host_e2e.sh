@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The SDL window host in a real X window: the picture arrives scaled by two and crisp, clicks
+# The window host (KAV_HOST: x11 or sdl) in a real X window: the picture arrives scaled by two and crisp, clicks
 # and keys reach the program at the right screen pixels, the program's pointer moves the host's
 # mouse, the close button arrives as a close request, SIGINT (even when the shell left it ignored)
 # and SIGTERM as an interrupt, and

@@ -1,0 +1,103 @@
+// OpenWindowMachine: the window host chosen once, at start-up. The native X11 host where an X
+// display is reachable (it keeps the picture and the pointer on the X server); the SDL2 host
+// otherwise (Wayland, the Linux console's KMS, other systems). KAV_HOST=x11 or sdl forces one.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "platform/host_trace.h"
+#include "platform/machine.h"
+#include "platform/private/window_hosts.h"
+
+namespace platform {
+
+namespace {
+
+enum class HostChoice { Default, X11, Sdl };
+
+HostChoice ChoiceFromEnvironment() {
+  const char* value = std::getenv("KAV_HOST");
+  if (value == nullptr || *value == '\0') return HostChoice::Default;
+  std::string name = value;
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  if (name == "x11") return HostChoice::X11;
+  if (name == "sdl") return HostChoice::Sdl;
+  std::fprintf(stderr, "kav: KAV_HOST=%s is not a window host (x11 or sdl); choosing one.\n",
+               value);
+  return HostChoice::Default;
+}
+
+std::unique_ptr<Host> TryX11(const std::string& title, int w, int h, PixelAspect aspect,
+                             std::string& error) {
+#ifdef KAV_HAVE_X11_HOST
+  return OpenX11Host(title, w, h, aspect, error);
+#else
+  (void)title, (void)w, (void)h, (void)aspect;
+  error = "this build has no X11 window host (built without XCB)";
+  return nullptr;
+#endif
+}
+
+std::unique_ptr<Host> TrySdl(const std::string& title, int w, int h, PixelAspect aspect,
+                             std::string& error) {
+#ifdef KAV_HAVE_SDL_HOST
+  return OpenSdlHost(title, w, h, aspect, error);
+#else
+  (void)title, (void)w, (void)h, (void)aspect;
+  error = "this build has no SDL window host (built without SDL2)";
+  return nullptr;
+#endif
+}
+
+bool HaveX11Display() {
+  const char* display = std::getenv("DISPLAY");
+  return display != nullptr && *display != '\0';
+}
+
+}  // namespace
+
+std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind) {
+  return OpenWindowMachine(kind, "KAV");
+}
+
+std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& title) {
+  const VideoAdapter probe(kind);
+  const int w = probe.visible_width(), h = probe.visible_height();
+  const PixelAspect aspect = probe.pixel_aspect();
+  std::string error;
+  std::unique_ptr<Host> host;
+  const char* chosen = "x11";
+  switch (ChoiceFromEnvironment()) {
+    case HostChoice::X11:
+      host = TryX11(title, w, h, aspect, error);
+      break;
+    case HostChoice::Sdl:
+      host = TrySdl(title, w, h, aspect, error);
+      chosen = "sdl";
+      break;
+    case HostChoice::Default:
+#if defined(KAV_HAVE_X11_HOST)
+      if (HaveX11Display()) host = TryX11(title, w, h, aspect, error);
+#endif
+#if defined(KAV_HAVE_SDL_HOST)
+      if (!host) {
+        host = TrySdl(title, w, h, aspect, error);
+        chosen = "sdl";
+      }
+#else
+      if (!host && !HaveX11Display()) error = "no display (DISPLAY is not set)";
+#endif
+      break;
+  }
+  if (!host) {
+    std::fprintf(stderr, "kav: cannot open a window: %s. Set DISPLAY or run under Xvfb.\n",
+                 error.c_str());
+    return nullptr;
+  }
+  HostTrace(chosen);
+  auto machine = std::make_unique<Machine>(kind, std::move(host));
+  SetCurrentMachine(machine.get());
+  return machine;
+}
+
+}  // namespace platform

@@ -1,0 +1,843 @@
+// The native X11 window host, on XCB: the picture lives on the X server, the server scales it.
+//
+// How a frame gets to the window: Present takes the adapter's changed rectangle, turns just that
+// rectangle from palette indices into pixels (frame_, the unscaled screen) and uploads it at 1x
+// into a server-side pixmap of the screen's size. XRender then composites the rectangle into the
+// window through a nearest-neighbour scaling transform, so the client keeps the screen once,
+// whatever the window's size, and an exposure, a resize or full screen costs no upload at all:
+// the server composites from its own pixmap. The window's black background is the letterbox.
+//
+// The pointer is an X cursor made from the program's pointer picture, scaled with the window, so
+// moving it redraws nothing. Keys come through xkbcommon from the core events' keycodes and
+// modifier state. Waiting blocks in poll() on the X connection and on the signal pipe.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+#include <xcb/render.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_renderutil.h>
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host_trace.h"
+#include "platform/private/window_hosts.h"
+
+namespace platform {
+
+namespace {
+
+std::atomic<bool> x11_signal_pending{false};
+int x11_signal_pipe[2] = {-1, -1};
+
+extern "C" void OnX11TerminatingSignal(int) {
+  x11_signal_pending.store(true);
+  if (x11_signal_pipe[1] >= 0) {
+    const char byte = 's';
+    [[maybe_unused]] ssize_t n = write(x11_signal_pipe[1], &byte, 1);
+  }
+}
+
+// Fixed-point 16.16 as XRender's transforms take it.
+xcb_render_fixed_t Fixed(double value) {
+  return static_cast<xcb_render_fixed_t>(value * 65536.0);
+}
+
+class X11Host : public Host {
+ public:
+  ~X11Host() override { Quit(); }
+
+  bool Open(const std::string& title, int width, int height, std::string& error);
+
+  void Present(VideoAdapter& adapter) override;
+  bool PollInput(InputEvent& event) override;
+  void WaitForInput(int timeout_ms) override;
+  void WarpPointer(int x, int y) override;
+  void Quit() override;
+  void SetTitle(const std::string& title) override;
+  void SetIcon(const std::vector<WindowIcon>& sizes) override;
+  bool SetHostPointer(const PointerPicture* picture) override;
+
+ private:
+  struct Placement {
+    int scale = 1, left = 0, top = 0;
+  };
+  xcb_atom_t Atom(const char* name);
+  bool FindFormats();
+  void MakeScreenPixmap(int width, int height);
+  void FreeScreenPixmap();
+  Placement Place() const;
+  void ApplyScale();
+  void Upload(const Rect& rect);
+  void Show(const Rect& screen_rect);
+  void ShowWindowArea(int x, int y, int w, int h);
+  void FitWindowToScreen(int width, int height, int scale);
+  void ToggleFullScreen();
+  bool WindowManagerDoesFullScreen();
+  void Translate(xcb_generic_event_t* event);
+  void TranslateKey(const xcb_key_press_event_t& key);
+  void PushPointer(InputKind kind, int window_x, int window_y, int button);
+  void Push(const InputEvent& event) { queue_.push_back(event); }
+  void TakeSignal();
+  void StartSignalWatch();
+  void StopSignalWatch();
+  xcb_cursor_t CursorFor(const PointerPicture& picture, int scale);
+  void ApplyCursor();
+
+  xcb_connection_t* conn_ = nullptr;
+  xcb_screen_t* screen_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  xcb_pixmap_t pixmap_ = 0;
+  xcb_render_picture_t pixmap_picture_ = 0, window_picture_ = 0;
+  xcb_render_pictformat_t window_format_ = 0, argb_format_ = 0;
+  uint8_t depth_ = 24;
+  uint32_t max_request_bytes_ = 0;
+  xcb_atom_t wm_protocols_ = 0, wm_delete_ = 0, net_wm_name_ = 0, utf8_string_ = 0;
+  xkb_context* xkb_context_ = nullptr;
+  xkb_keymap* keymap_ = nullptr;
+  xkb_state* xkb_state_ = nullptr;
+  std::deque<InputEvent> queue_;
+  std::vector<uint32_t> frame_;   // the visible screen, unscaled
+  std::vector<uint32_t> upload_;  // one rectangle of it, rows end to end
+  int screen_w_ = 0, screen_h_ = 0;
+  int window_w_ = 0, window_h_ = 0;
+  int applied_scale_ = 0;
+  bool need_full_upload_ = true;
+  bool mapped_ = false, exposed_ = false;
+  bool full_screen_ = false;
+  int saved_x_ = 0, saved_y_ = 0, saved_w_ = 0, saved_h_ = 0;
+  std::string title_;
+  // The host cursor: the picture it shows (none: an invisible cursor), made per scale.
+  bool cursor_wanted_ = false;
+  PointerPicture cursor_picture_;
+  std::map<std::pair<std::string, int>, xcb_cursor_t> cursors_;
+  xcb_cursor_t blank_cursor_ = 0;
+};
+
+xcb_atom_t X11Host::Atom(const char* name) {
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+  const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  std::free(reply);
+  return atom;
+}
+
+bool X11Host::FindFormats() {
+  xcb_render_query_pict_formats_reply_t* formats =
+      xcb_render_query_pict_formats_reply(conn_, xcb_render_query_pict_formats(conn_), nullptr);
+  if (formats == nullptr) return false;
+  xcb_render_pictvisual_t* visual =
+      xcb_render_util_find_visual_format(formats, screen_->root_visual);
+  if (visual != nullptr) window_format_ = visual->format;
+  xcb_render_pictforminfo_t* argb =
+      xcb_render_util_find_standard_format(formats, XCB_PICT_STANDARD_ARGB_32);
+  if (argb != nullptr) argb_format_ = argb->id;
+  std::free(formats);
+  return window_format_ != 0;
+}
+
+bool X11Host::Open(const std::string& title, int width, int height, std::string& error) {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') {
+    error = "no display (DISPLAY is not set)";
+    return false;
+  }
+  int screen_number = 0;
+  conn_ = xcb_connect(nullptr, &screen_number);
+  if (xcb_connection_has_error(conn_)) {
+    error = "no X server answers at DISPLAY=" + std::string(display);
+    xcb_disconnect(conn_);
+    conn_ = nullptr;
+    return false;
+  }
+  xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(conn_));
+  for (int i = 0; i < screen_number && it.rem; ++i) xcb_screen_next(&it);
+  screen_ = it.data;
+  depth_ = screen_->root_depth;
+  const xcb_query_extension_reply_t* render = xcb_get_extension_data(conn_, &xcb_render_id);
+  if (render == nullptr || !render->present || !FindFormats() || (depth_ != 24 && depth_ != 32)) {
+    error = "the X server cannot scale pictures (no RENDER extension or no true-colour screen)";
+    xcb_disconnect(conn_);
+    conn_ = nullptr;
+    return false;
+  }
+  max_request_bytes_ = xcb_get_maximum_request_length(conn_) * 4;
+
+  xkb_x11_setup_xkb_extension(conn_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
+                              XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
+                              nullptr);
+  xkb_context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+  const int32_t keyboard = xkb_x11_get_core_keyboard_device_id(conn_);
+  if (xkb_context_ != nullptr && keyboard >= 0) {
+    keymap_ =
+        xkb_x11_keymap_new_from_device(xkb_context_, conn_, keyboard, XKB_KEYMAP_COMPILE_NO_FLAGS);
+    if (keymap_ != nullptr) xkb_state_ = xkb_state_new(keymap_);
+  }
+
+  screen_w_ = width;
+  screen_h_ = height;
+  const int scale =
+      (2 * width <= screen_->width_in_pixels && 2 * height <= screen_->height_in_pixels) ? 2 : 1;
+  window_w_ = width * scale;
+  window_h_ = height * scale;
+  const int x = std::max(0, (screen_->width_in_pixels - window_w_) / 2);
+  const int y = std::max(0, (screen_->height_in_pixels - window_h_) / 2);
+
+  window_ = xcb_generate_id(conn_);
+  const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
+                          XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
+                          XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+  const uint32_t values[] = {screen_->black_pixel, XCB_GRAVITY_NORTH_WEST, events};
+  xcb_create_window(conn_, XCB_COPY_FROM_PARENT, window_, screen_->root, static_cast<int16_t>(x),
+                    static_cast<int16_t>(y), static_cast<uint16_t>(window_w_),
+                    static_cast<uint16_t>(window_h_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                    screen_->root_visual,
+                    XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
+
+  wm_protocols_ = Atom("WM_PROTOCOLS");
+  wm_delete_ = Atom("WM_DELETE_WINDOW");
+  net_wm_name_ = Atom("_NET_WM_NAME");
+  utf8_string_ = Atom("UTF8_STRING");
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, wm_protocols_, XCB_ATOM_ATOM, 32, 1,
+                      &wm_delete_);
+  static const char kClass[] = "kav\0Kav";
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
+                      sizeof kClass, kClass);
+  const uint32_t pid = static_cast<uint32_t>(getpid());
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
+                      32, 1, &pid);
+  // WM_NORMAL_HINTS: the position is the program's, the window no smaller than the screen.
+  uint32_t hints[18] = {};
+  hints[0] = 1u << 2 | 1u << 4;  // PPosition, PMinSize
+  hints[1] = static_cast<uint32_t>(x);
+  hints[2] = static_cast<uint32_t>(y);
+  hints[5] = static_cast<uint32_t>(width);
+  hints[6] = static_cast<uint32_t>(height);
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+  SetTitle(title);
+
+  gc_ = xcb_generate_id(conn_);
+  xcb_create_gc(conn_, gc_, window_, 0, nullptr);
+  window_picture_ = xcb_generate_id(conn_);
+  xcb_render_create_picture(conn_, window_picture_, window_, window_format_, 0, nullptr);
+  MakeScreenPixmap(width, height);
+
+  // Until the program shows its own cursor picture, none is shown over the window.
+  blank_cursor_ = xcb_generate_id(conn_);
+  const xcb_pixmap_t empty = xcb_generate_id(conn_);
+  xcb_create_pixmap(conn_, 1, empty, window_, 1, 1);
+  xcb_create_cursor(conn_, blank_cursor_, empty, empty, 0, 0, 0, 0, 0, 0, 0, 0);
+  xcb_free_pixmap(conn_, empty);
+  ApplyCursor();
+
+  xcb_map_window(conn_, window_);
+  xcb_flush(conn_);
+  StartSignalWatch();
+  return true;
+}
+
+void X11Host::MakeScreenPixmap(int width, int height) {
+  FreeScreenPixmap();
+  frame_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+  pixmap_ = xcb_generate_id(conn_);
+  xcb_create_pixmap(conn_, depth_, pixmap_, window_, static_cast<uint16_t>(width),
+                    static_cast<uint16_t>(height));
+  pixmap_picture_ = xcb_generate_id(conn_);
+  xcb_render_create_picture(conn_, pixmap_picture_, pixmap_, window_format_, 0, nullptr);
+  static const char kNearest[] = "nearest";
+  xcb_render_set_picture_filter(conn_, pixmap_picture_, sizeof kNearest - 1, kNearest, 0, nullptr);
+  applied_scale_ = 0;
+  need_full_upload_ = true;
+}
+
+void X11Host::FreeScreenPixmap() {
+  if (pixmap_picture_ != 0) xcb_render_free_picture(conn_, pixmap_picture_);
+  if (pixmap_ != 0) xcb_free_pixmap(conn_, pixmap_);
+  pixmap_picture_ = 0;
+  pixmap_ = 0;
+}
+
+X11Host::Placement X11Host::Place() const {
+  Placement p;
+  p.scale =
+      std::max(1, std::min(window_w_ / std::max(screen_w_, 1), window_h_ / std::max(screen_h_, 1)));
+  p.left = std::max(0, (window_w_ - screen_w_ * p.scale) / 2);
+  p.top = std::max(0, (window_h_ - screen_h_ * p.scale) / 2);
+  return p;
+}
+
+// The source picture's transform maps window pixels to screen pixels: a whole-number scale.
+void X11Host::ApplyScale() {
+  const int scale = Place().scale;
+  if (scale == applied_scale_) return;
+  applied_scale_ = scale;
+  const xcb_render_transform_t transform = {
+      Fixed(1.0 / scale), 0, 0, 0, Fixed(1.0 / scale), 0, 0, 0, Fixed(1)};
+  xcb_render_set_picture_transform(conn_, pixmap_picture_, transform);
+  ApplyCursor();  // the cursor grows with the picture
+}
+
+// Sends one rectangle of frame_ to the pixmap, in strips that fit a request.
+void X11Host::Upload(const Rect& rect) {
+  const int w = rect.x2 - rect.x1 + 1;
+  const uint32_t row_bytes = static_cast<uint32_t>(w) * 4;
+  const int rows_per_request =
+      std::max<int>(1, static_cast<int>((max_request_bytes_ - 64) / row_bytes));
+  for (int y = rect.y1; y <= rect.y2; y += rows_per_request) {
+    const int h = std::min(rows_per_request, rect.y2 - y + 1);
+    const uint32_t* data;
+    if (w == screen_w_) {
+      data = &frame_[static_cast<size_t>(y) * static_cast<size_t>(screen_w_)];
+    } else {
+      upload_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+      for (int r = 0; r < h; ++r) {
+        const uint32_t* src = &frame_[static_cast<size_t>(y + r) * screen_w_ + rect.x1];
+        std::copy(src, src + w, &upload_[static_cast<size_t>(r) * w]);
+      }
+      data = upload_.data();
+    }
+    xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, static_cast<uint16_t>(w),
+                  static_cast<uint16_t>(h), static_cast<int16_t>(rect.x1), static_cast<int16_t>(y),
+                  0, depth_, row_bytes * static_cast<uint32_t>(h),
+                  reinterpret_cast<const uint8_t*>(data));
+  }
+}
+
+// Composites a rectangle of the screen into the window at the window's scale.
+void X11Host::Show(const Rect& r) {
+  const Placement p = Place();
+  ApplyScale();
+  xcb_render_composite(conn_, XCB_RENDER_PICT_OP_SRC, pixmap_picture_, XCB_NONE, window_picture_,
+                       static_cast<int16_t>(r.x1 * p.scale), static_cast<int16_t>(r.y1 * p.scale),
+                       0, 0, static_cast<int16_t>(p.left + r.x1 * p.scale),
+                       static_cast<int16_t>(p.top + r.y1 * p.scale),
+                       static_cast<uint16_t>((r.x2 - r.x1 + 1) * p.scale),
+                       static_cast<uint16_t>((r.y2 - r.y1 + 1) * p.scale));
+}
+
+// An exposed part of the window: the picture where it lies there (the server has already put
+// the black background in).
+void X11Host::ShowWindowArea(int x, int y, int w, int h) {
+  const Placement p = Place();
+  Rect r{(x - p.left) / p.scale, (y - p.top) / p.scale, (x + w - 1 - p.left) / p.scale,
+         (y + h - 1 - p.top) / p.scale};
+  r.x1 = std::clamp(r.x1, 0, screen_w_ - 1);
+  r.y1 = std::clamp(r.y1, 0, screen_h_ - 1);
+  r.x2 = std::clamp(r.x2, 0, screen_w_ - 1);
+  r.y2 = std::clamp(r.y2, 0, screen_h_ - 1);
+  Show(r);
+}
+
+void X11Host::Present(VideoAdapter& adapter) {
+  if (conn_ == nullptr) return;
+  Rect changed = adapter.TakeChanges();
+  const int w = adapter.visible_width(), h = adapter.visible_height();
+  if (w != screen_w_ || h != screen_h_) {
+    const int scale = Place().scale;
+    screen_w_ = w;
+    screen_h_ = h;
+    MakeScreenPixmap(w, h);
+    FitWindowToScreen(w, h, scale);
+  }
+  if (need_full_upload_) changed = Rect{0, 0, w - 1, h - 1};
+  if (changed.Empty()) return;
+  adapter.RenderRect(changed, frame_.data(), w);
+  Upload(changed);
+  HostTrace(need_full_upload_ ? "redraw-full" : "redraw", window_w_, window_h_);
+  need_full_upload_ = false;
+  // Before the first exposure the window shows nothing yet; the exposure composites it all.
+  if (exposed_) Show(changed);
+  xcb_flush(conn_);
+}
+
+// After a mode change the window takes the new screen size at the scale it shows now, keeping
+// its middle where it was and staying on the desktop; full screen stays full screen.
+void X11Host::FitWindowToScreen(int width, int height, int scale) {
+  if (full_screen_) {
+    xcb_clear_area(conn_, 0, window_, 0, 0, 0, 0);
+    return;
+  }
+  const int desk_w = screen_->width_in_pixels, desk_h = screen_->height_in_pixels;
+  while (scale > 1 && (scale * width > desk_w || scale * height > desk_h)) --scale;
+  const int new_w = width * scale, new_h = height * scale;
+  if (new_w == window_w_ && new_h == window_h_) return;
+  int x = 0, y = 0;
+  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+      conn_, xcb_translate_coordinates(conn_, window_, screen_->root, 0, 0), nullptr);
+  if (at != nullptr) {
+    x = at->dst_x;
+    y = at->dst_y;
+    std::free(at);
+  }
+  x = std::clamp(x + (window_w_ - new_w) / 2, 0, std::max(0, desk_w - new_w));
+  y = std::clamp(y + (window_h_ - new_h) / 2, 0, std::max(0, desk_h - new_h));
+  uint32_t hints[18] = {};
+  hints[0] = 1u << 2 | 1u << 4;
+  hints[1] = static_cast<uint32_t>(x);
+  hints[2] = static_cast<uint32_t>(y);
+  hints[5] = static_cast<uint32_t>(width);
+  hints[6] = static_cast<uint32_t>(height);
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
+                      XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+  const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
+                               static_cast<uint32_t>(new_w), static_cast<uint32_t>(new_h)};
+  xcb_configure_window(conn_, window_,
+                       XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                           XCB_CONFIG_WINDOW_HEIGHT,
+                       geometry);
+  // Drawn at the new size once the server says the window has it (ConfigureNotify, Expose).
+  window_w_ = new_w;
+  window_h_ = new_h;
+}
+
+bool X11Host::WindowManagerDoesFullScreen() {
+  const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
+  xcb_get_property_reply_t* reply = xcb_get_property_reply(
+      conn_, xcb_get_property(conn_, 0, screen_->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+  const bool have_wm = reply != nullptr && xcb_get_property_value_length(reply) == 4;
+  std::free(reply);
+  if (!have_wm) return false;
+  const xcb_atom_t fullscreen = Atom("_NET_WM_STATE_FULLSCREEN");
+  reply = xcb_get_property_reply(
+      conn_,
+      xcb_get_property(conn_, 0, screen_->root, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096),
+      nullptr);
+  bool supported = false;
+  if (reply != nullptr) {
+    const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    const int n = xcb_get_property_value_length(reply) / 4;
+    supported = std::find(atoms, atoms + n, fullscreen) != atoms + n;
+    std::free(reply);
+  }
+  return supported;
+}
+
+// Alt+Enter. With a window manager that knows _NET_WM_STATE_FULLSCREEN it is asked; without
+// one (a bare X server) the window itself covers the screen and goes back afterwards. Either
+// way the picture is placed by the size the server reports, so it stays whole and centred.
+void X11Host::ToggleFullScreen() {
+  full_screen_ = !full_screen_;
+  if (WindowManagerDoesFullScreen()) {
+    xcb_client_message_event_t message = {};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_;
+    message.type = Atom("_NET_WM_STATE");
+    message.data.data32[0] = full_screen_ ? 1 : 0;
+    message.data.data32[1] = Atom("_NET_WM_STATE_FULLSCREEN");
+    message.data.data32[3] = 1;
+    xcb_send_event(conn_, 0, screen_->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+  } else {
+    uint32_t geometry[4];
+    if (full_screen_) {
+      xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+          conn_, xcb_translate_coordinates(conn_, window_, screen_->root, 0, 0), nullptr);
+      saved_x_ = at ? at->dst_x : 0;
+      saved_y_ = at ? at->dst_y : 0;
+      std::free(at);
+      saved_w_ = window_w_;
+      saved_h_ = window_h_;
+      geometry[0] = geometry[1] = 0;
+      geometry[2] = screen_->width_in_pixels;
+      geometry[3] = screen_->height_in_pixels;
+    } else {
+      geometry[0] = static_cast<uint32_t>(saved_x_);
+      geometry[1] = static_cast<uint32_t>(saved_y_);
+      geometry[2] = static_cast<uint32_t>(saved_w_);
+      geometry[3] = static_cast<uint32_t>(saved_h_);
+    }
+    xcb_configure_window(conn_, window_,
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                             XCB_CONFIG_WINDOW_HEIGHT,
+                         geometry);
+    const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
+    xcb_configure_window(conn_, window_, XCB_CONFIG_WINDOW_STACK_MODE, above);
+  }
+  xcb_flush(conn_);
+}
+
+bool X11Host::PollInput(InputEvent& event) {
+  while (queue_.empty() && conn_ != nullptr) {
+    xcb_generic_event_t* e = xcb_poll_for_event(conn_);
+    if (e == nullptr) break;
+    Translate(e);
+    std::free(e);
+  }
+  if (queue_.empty()) TakeSignal();
+  if (conn_ != nullptr) xcb_flush(conn_);
+  if (queue_.empty()) return false;
+  event = std::move(queue_.front());
+  queue_.pop_front();
+  return true;
+}
+
+void X11Host::TakeSignal() {
+  if (!x11_signal_pending.exchange(false)) return;
+  InputEvent interrupt;
+  interrupt.kind = InputKind::Interrupt;
+  Push(interrupt);
+}
+
+void X11Host::WaitForInput(int timeout_ms) {
+  if (!queue_.empty() || conn_ == nullptr || x11_signal_pending.load()) return;
+  // Events already read off the connection would not wake poll().
+  if (xcb_generic_event_t* e = xcb_poll_for_queued_event(conn_)) {
+    Translate(e);
+    std::free(e);
+    return;
+  }
+  xcb_flush(conn_);
+  HostTrace("wait");
+  pollfd fds[2] = {{xcb_get_file_descriptor(conn_), POLLIN, 0}, {x11_signal_pipe[0], POLLIN, 0}};
+  const int got = poll(fds, x11_signal_pipe[0] >= 0 ? 2 : 1, timeout_ms);
+  if (got > 0 && (fds[1].revents & POLLIN)) {
+    char bytes[16];
+    [[maybe_unused]] ssize_t n = read(x11_signal_pipe[0], bytes, sizeof bytes);
+  }
+  if (xcb_connection_has_error(conn_)) {
+    // The server went away: as a window manager's close would, ask the program to end.
+    InputEvent e;
+    e.kind = InputKind::CloseRequested;
+    Push(e);
+  }
+}
+
+void X11Host::WarpPointer(int x, int y) {
+  if (conn_ == nullptr) return;
+  const Placement p = Place();
+  xcb_warp_pointer(conn_, XCB_NONE, window_, 0, 0, 0, 0,
+                   static_cast<int16_t>(p.left + x * p.scale + p.scale / 2),
+                   static_cast<int16_t>(p.top + y * p.scale + p.scale / 2));
+  xcb_flush(conn_);
+}
+
+void X11Host::Quit() {
+  StopSignalWatch();
+  if (conn_ == nullptr) return;
+  for (auto& [key, cursor] : cursors_) xcb_free_cursor(conn_, cursor);
+  cursors_.clear();
+  if (xkb_state_ != nullptr) xkb_state_unref(xkb_state_);
+  if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
+  if (xkb_context_ != nullptr) xkb_context_unref(xkb_context_);
+  xkb_state_ = nullptr;
+  keymap_ = nullptr;
+  xkb_context_ = nullptr;
+  xcb_destroy_window(conn_, window_);
+  xcb_disconnect(conn_);
+  conn_ = nullptr;
+}
+
+void X11Host::SetTitle(const std::string& title) {
+  if (conn_ == nullptr || title == title_) return;  // a stroke sets the flag at every cell
+  title_ = title;
+  const auto length = static_cast<uint32_t>(title.size());
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                      length, title.data());
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, net_wm_name_, utf8_string_, 8, length,
+                      title.data());
+  xcb_flush(conn_);
+}
+
+// _NET_WM_ICON: for each size, width, height and the ARGB pixels, all as 32-bit cardinals.
+void X11Host::SetIcon(const std::vector<WindowIcon>& sizes) {
+  if (conn_ == nullptr) return;
+  std::vector<uint32_t> data;
+  for (const WindowIcon& icon : sizes) {
+    if (icon.argb.size() != static_cast<size_t>(icon.size_px) * icon.size_px) continue;
+    data.push_back(static_cast<uint32_t>(icon.size_px));
+    data.push_back(static_cast<uint32_t>(icon.size_px));
+    data.insert(data.end(), icon.argb.begin(), icon.argb.end());
+  }
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, Atom("_NET_WM_ICON"),
+                      XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(data.size()), data.data());
+  xcb_flush(conn_);
+}
+
+bool X11Host::SetHostPointer(const PointerPicture* picture) {
+  if (conn_ == nullptr || argb_format_ == 0) return false;
+  cursor_wanted_ = picture != nullptr;
+  if (picture != nullptr) cursor_picture_ = *picture;
+  ApplyCursor();
+  xcb_flush(conn_);
+  return true;
+}
+
+// A cursor from the pointer's picture at the window's scale: 'X' black, ' ' clear, any other
+// character white, as the program would draw it into the screen.
+xcb_cursor_t X11Host::CursorFor(const PointerPicture& picture, int scale) {
+  std::string key;
+  for (const std::string& row : picture.rows) key += row + '\n';
+  key += std::to_string(picture.hot_x) + "," + std::to_string(picture.hot_y);
+  const auto found = cursors_.find({key, scale});
+  if (found != cursors_.end()) return found->second;
+  int w = 1;
+  for (const std::string& row : picture.rows) w = std::max<int>(w, static_cast<int>(row.size()));
+  const int h = std::max<int>(1, static_cast<int>(picture.rows.size()));
+  const int cw = w * scale, ch = h * scale;
+  std::vector<uint32_t> argb(static_cast<size_t>(cw) * ch, 0);
+  for (int y = 0; y < ch; ++y) {
+    const std::string& row = picture.rows[static_cast<size_t>(y / scale)];
+    for (int x = 0; x < cw; ++x) {
+      const size_t c = static_cast<size_t>(x / scale);
+      if (c >= row.size() || row[c] == ' ') continue;
+      argb[static_cast<size_t>(y) * cw + x] = row[c] == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
+    }
+  }
+  const xcb_pixmap_t pixmap = xcb_generate_id(conn_);
+  xcb_create_pixmap(conn_, 32, pixmap, window_, static_cast<uint16_t>(cw),
+                    static_cast<uint16_t>(ch));
+  const xcb_gcontext_t gc = xcb_generate_id(conn_);
+  xcb_create_gc(conn_, gc, pixmap, 0, nullptr);
+  xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<uint16_t>(cw),
+                static_cast<uint16_t>(ch), 0, 0, 0, 32, static_cast<uint32_t>(argb.size() * 4),
+                reinterpret_cast<const uint8_t*>(argb.data()));
+  const xcb_render_picture_t source = xcb_generate_id(conn_);
+  xcb_render_create_picture(conn_, source, pixmap, argb_format_, 0, nullptr);
+  const xcb_cursor_t cursor = xcb_generate_id(conn_);
+  xcb_render_create_cursor(conn_, cursor, source,
+                           static_cast<uint16_t>(picture.hot_x * scale + scale / 2),
+                           static_cast<uint16_t>(picture.hot_y * scale + scale / 2));
+  xcb_render_free_picture(conn_, source);
+  xcb_free_gc(conn_, gc);
+  xcb_free_pixmap(conn_, pixmap);
+  cursors_[{key, scale}] = cursor;
+  return cursor;
+}
+
+void X11Host::ApplyCursor() {
+  const xcb_cursor_t cursor =
+      cursor_wanted_ ? CursorFor(cursor_picture_, Place().scale) : blank_cursor_;
+  xcb_change_window_attributes(conn_, window_, XCB_CW_CURSOR, &cursor);
+}
+
+void X11Host::PushPointer(InputKind kind, int window_x, int window_y, int button) {
+  const Placement p = Place();
+  InputEvent e;
+  e.kind = kind;
+  e.x = window_x < p.left ? 0 : std::clamp((window_x - p.left) / p.scale, 0, screen_w_ - 1);
+  e.y = window_y < p.top ? 0 : std::clamp((window_y - p.top) / p.scale, 0, screen_h_ - 1);
+  e.button = button;
+  Push(e);
+}
+
+void X11Host::Translate(xcb_generic_event_t* event) {
+  switch (event->response_type & 0x7F) {
+    case XCB_EXPOSE: {
+      const auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
+      if (!exposed_) HostTrace("window", window_w_, window_h_);
+      exposed_ = true;
+      ShowWindowArea(e->x, e->y, e->width, e->height);
+      break;
+    }
+    case XCB_CONFIGURE_NOTIFY: {
+      const auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+      if (e->window != window_) break;
+      if (e->width != window_w_ || e->height != window_h_) {
+        window_w_ = e->width;
+        window_h_ = e->height;
+        // The picture moves within the window: black it and composite it again (no upload).
+        xcb_clear_area(conn_, 0, window_, 0, 0, 0, 0);
+        if (exposed_) Show(Rect{0, 0, screen_w_ - 1, screen_h_ - 1});
+      }
+      break;
+    }
+    case XCB_MAP_NOTIFY:
+      mapped_ = true;
+      break;
+    case XCB_MOTION_NOTIFY: {
+      const auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+      PushPointer(InputKind::PointerMove, e->event_x, e->event_y, 0);
+      break;
+    }
+    case XCB_BUTTON_PRESS:
+    case XCB_BUTTON_RELEASE: {
+      const auto* e = reinterpret_cast<xcb_button_press_event_t*>(event);
+      const int button = e->detail == 1 ? 0 : e->detail == 3 ? 1 : -1;
+      if (button < 0) break;
+      const bool down = (event->response_type & 0x7F) == XCB_BUTTON_PRESS;
+      PushPointer(down ? InputKind::ButtonDown : InputKind::ButtonUp, e->event_x, e->event_y,
+                  button);
+      break;
+    }
+    case XCB_KEY_PRESS:
+      TranslateKey(*reinterpret_cast<xcb_key_press_event_t*>(event));
+      break;
+    case XCB_CLIENT_MESSAGE: {
+      const auto* e = reinterpret_cast<xcb_client_message_event_t*>(event);
+      if (e->type == wm_protocols_ && e->data.data32[0] == wm_delete_) {
+        InputEvent close;
+        close.kind = InputKind::CloseRequested;
+        Push(close);
+      }
+      break;
+    }
+    case XCB_MAPPING_NOTIFY:
+    default:
+      break;
+  }
+}
+
+void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
+  HostTrace("key");
+  // Core modifier bits: Shift 1, Lock 2, Control 4, Mod1 (Alt) 8, Mod2 (Num Lock) 16.
+  const uint16_t state = key.state;
+  const bool shift = (state & XCB_MOD_MASK_SHIFT) != 0;
+  const bool ctrl = (state & XCB_MOD_MASK_CONTROL) != 0;
+  const bool alt = (state & XCB_MOD_MASK_1) != 0;
+  xkb_keysym_t sym = XKB_KEY_NoSymbol;
+  std::string text;
+  if (xkb_state_ != nullptr) {
+    const uint32_t locked = state & (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2);
+    xkb_state_update_mask(xkb_state_, state & ~locked, 0, locked, 0, 0, (state >> 13) & 3);
+    sym = xkb_state_key_get_one_sym(xkb_state_, key.detail);
+    char utf8[64] = {};
+    if (xkb_state_key_get_utf8(xkb_state_, key.detail, utf8, sizeof utf8) > 0) text = utf8;
+  }
+
+  if (alt && (sym == XKB_KEY_Return || sym == XKB_KEY_KP_Enter)) {
+    ToggleFullScreen();
+    return;
+  }
+
+  Key k = Key::None;
+  char ch = 0;
+  switch (sym) {
+    case XKB_KEY_Escape:
+      k = Key::Escape;
+      break;
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter:
+      k = Key::Enter;
+      break;
+    case XKB_KEY_BackSpace:
+      k = Key::Backspace;
+      break;
+    case XKB_KEY_Tab:
+    case XKB_KEY_ISO_Left_Tab:
+      k = Key::Tab;
+      break;
+    case XKB_KEY_Delete:
+    case XKB_KEY_KP_Delete:
+      k = Key::Delete;
+      break;
+    case XKB_KEY_Home:
+    case XKB_KEY_KP_Home:
+      k = Key::Home;
+      break;
+    case XKB_KEY_End:
+    case XKB_KEY_KP_End:
+      k = Key::End;
+      break;
+    case XKB_KEY_Left:
+    case XKB_KEY_KP_Left:
+      k = Key::Left;
+      break;
+    case XKB_KEY_Right:
+    case XKB_KEY_KP_Right:
+      k = Key::Right;
+      break;
+    case XKB_KEY_Up:
+    case XKB_KEY_KP_Up:
+      k = Key::Up;
+      break;
+    case XKB_KEY_Down:
+    case XKB_KEY_KP_Down:
+      k = Key::Down;
+      break;
+    case XKB_KEY_Prior:
+    case XKB_KEY_KP_Prior:
+      k = Key::PageUp;
+      break;
+    case XKB_KEY_Next:
+    case XKB_KEY_KP_Next:
+      k = Key::PageDown;
+      break;
+    case XKB_KEY_space:
+      k = Key::Space;
+      break;
+    case XKB_KEY_Pause:
+    case XKB_KEY_Break:
+    case XKB_KEY_Cancel:
+      // Ctrl+Break: X reports the Pause key (or Break) with Ctrl held.
+      if (ctrl) k = Key::Break;
+      break;
+    default:
+      if ((alt || ctrl) && sym >= 0x21 && sym <= 0x7E) {
+        k = Key::Char;
+        ch = static_cast<char>(sym >= 'A' && sym <= 'Z' ? sym - 'A' + 'a' : sym);
+      }
+      break;
+  }
+  if (k == Key::None) {
+    // Printable keys without Alt or Ctrl arrive as text (the keypad's digits with Num Lock on).
+    const bool control_text = !text.empty() && static_cast<unsigned char>(text[0]) < 0x20;
+    if (!alt && !ctrl && !text.empty() && !control_text && text != " " && text != "\x7f") {
+      InputEvent e;
+      e.kind = InputKind::Text;
+      e.text = text;
+      Push(e);
+    }
+    return;
+  }
+  InputEvent e;
+  e.kind = InputKind::Key;
+  e.key = k;
+  e.ch = ch;
+  e.alt = alt;
+  e.ctrl = ctrl;
+  e.shift = shift;
+  Push(e);
+}
+
+void X11Host::StartSignalWatch() {
+  if (pipe(x11_signal_pipe) != 0) {
+    x11_signal_pipe[0] = x11_signal_pipe[1] = -1;
+  } else {
+    for (int fd : x11_signal_pipe) fcntl(fd, F_SETFL, O_NONBLOCK);
+  }
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = OnX11TerminatingSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+}
+
+void X11Host::StopSignalWatch() {
+  if (x11_signal_pipe[0] < 0) return;
+  signal(SIGINT, SIG_DFL);
+  signal(SIGTERM, SIG_DFL);
+  for (int& fd : x11_signal_pipe) {
+    if (fd >= 0) close(fd);
+    fd = -1;
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<Host> OpenX11Host(const std::string& title, int width, int height,
+                                  PixelAspect aspect, std::string& error) {
+  (void)aspect;
+  auto host = std::make_unique<X11Host>();
+  if (!host->Open(title, width, height, error)) return nullptr;
+  return host;
+}
+
+}  // namespace platform
