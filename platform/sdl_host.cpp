@@ -18,6 +18,7 @@
 // small thread reads that pipe and pushes an SDL event, which wakes the wait.
 #include <SDL.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -35,6 +36,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/host_signals.h"
 #include "platform/host_trace.h"
 #include "platform/machine.h"
 #include "platform/private/window_hosts.h"
@@ -45,19 +47,9 @@ namespace {
 
 constexpr int kExposeWait_ms = 100;
 
-std::atomic<bool> signal_pending{false};
 // Wake events the signal watcher has pushed. SDL delivers each to the waiting window as an X
 // message on a second display connection; see Quit.
 std::atomic<int> wakes_pushed{0};
-int signal_pipe[2] = {-1, -1};
-
-extern "C" void OnTerminatingSignal(int) {
-  signal_pending.store(true);
-  if (signal_pipe[1] >= 0) {
-    const char byte = 's';
-    [[maybe_unused]] ssize_t n = write(signal_pipe[1], &byte, 1);
-  }
-}
 
 // Why no window opened, in words that point at the cure.
 std::string NoDisplayReason(const std::string& sdl_reason) {
@@ -391,7 +383,7 @@ bool SdlHost::PollInput(InputEvent& event) {
   SDL_Event e;
   while (queue_.empty() && window_ != nullptr && SDL_PollEvent(&e)) Translate(e);
   if (queue_.empty()) RedrawIfPending();
-  if (queue_.empty() && signal_pending.exchange(false)) {
+  if (queue_.empty() && host_signals::TakePending()) {
     InputEvent interrupt;
     interrupt.kind = InputKind::Interrupt;
     Push(interrupt);
@@ -403,7 +395,7 @@ bool SdlHost::PollInput(InputEvent& event) {
 }
 
 void SdlHost::WaitForInput(int timeout_ms) {
-  if (!queue_.empty() || window_ == nullptr || signal_pending.load()) return;
+  if (!queue_.empty() || window_ == nullptr || host_signals::Pending()) return;
   RedrawIfPending();
   HostTrace("wait");
   SDL_Event e;
@@ -548,7 +540,7 @@ void SdlHost::Translate(const SDL_Event& event) {
       }
       break;
     default:
-      if (event.type == wake_event_ && signal_pending.exchange(false)) {
+      if (event.type == wake_event_ && host_signals::TakePending()) {
         InputEvent e;
         e.kind = InputKind::Interrupt;
         Push(e);
@@ -703,51 +695,36 @@ void SdlHost::TranslateKeyUp(const SDL_KeyboardEvent& key) {
 }
 
 void SdlHost::StartSignalWatch() {
-  if (pipe(signal_pipe) != 0) {
-    signal_pipe[0] = signal_pipe[1] = -1;
-  } else {
-    fcntl(signal_pipe[1], F_SETFL, O_NONBLOCK);
-  }
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = OnTerminatingSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGHUP, &action, nullptr);
-  if (signal_pipe[0] < 0) return;
-  const int read_end = signal_pipe[0];
+  host_signals::Catch();
+  const int read_end = host_signals::ReadFd();
+  if (read_end < 0) return;
   const Uint32 wake = wake_event_;
   signal_thread_ = std::thread([read_end, wake] {
-    char byte = 0;
     while (true) {
-      const ssize_t n = read(read_end, &byte, 1);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0 || byte == 'q') return;
-      SDL_Event e;
-      SDL_zero(e);
-      e.type = wake;
-      SDL_PushEvent(&e);
-      ++wakes_pushed;
+      pollfd fd{read_end, POLLIN, 0};
+      if (poll(&fd, 1, -1) < 0 && errno != EINTR) return;
+      bool quit = false, signalled = false;
+      char byte = 0;
+      while (read(read_end, &byte, 1) == 1) (byte == 'q' ? quit : signalled) = true;
+      if (signalled) {
+        SDL_Event e;
+        SDL_zero(e);
+        e.type = wake;
+        SDL_PushEvent(&e);
+        ++wakes_pushed;
+      }
+      if (quit) return;
     }
   });
 }
 
 void SdlHost::StopSignalWatch() {
   if (signal_thread_.joinable()) {
-    const char byte = 'q';
-    [[maybe_unused]] ssize_t n = write(signal_pipe[1], &byte, 1);
+    host_signals::Nudge('q');
     signal_thread_.join();
   }
   // Signals from now on end the program the usual way.
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
-  signal(SIGHUP, SIG_DFL);
-  for (int& fd : signal_pipe) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
+  host_signals::Release();
 }
 
 }  // namespace

@@ -10,18 +10,19 @@
 // The pointer is an X cursor made from the program's pointer picture, scaled with the window, so
 // moving it redraws nothing. Keys come through xkbcommon from the core events' keycodes and
 // modifier state. Waiting blocks in poll() on the X connection and on the signal pipe.
-#include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <unistd.h>
 #include <xcb/render.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_renderutil.h>
+// xcb/xkb.h names a member "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
 #include <xkbcommon/xkbcommon-x11.h>
 #include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,23 +33,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_signals.h"
 #include "platform/host_trace.h"
 #include "platform/private/window_hosts.h"
 
 namespace platform {
 
 namespace {
-
-std::atomic<bool> x11_signal_pending{false};
-int x11_signal_pipe[2] = {-1, -1};
-
-extern "C" void OnX11TerminatingSignal(int) {
-  x11_signal_pending.store(true);
-  if (x11_signal_pipe[1] >= 0) {
-    const char byte = 's';
-    [[maybe_unused]] ssize_t n = write(x11_signal_pipe[1], &byte, 1);
-  }
-}
 
 // Fixed-point 16.16 as XRender's transforms take it.
 xcb_render_fixed_t Fixed(double value) {
@@ -88,6 +79,7 @@ class X11Host : public Host {
   bool WindowManagerDoesFullScreen();
   void Translate(xcb_generic_event_t* event);
   void TranslateKey(const xcb_key_press_event_t& key);
+  void TranslateKeyUp(const xcb_key_release_event_t& key);
   void PushPointer(InputKind kind, int window_x, int window_y, int button);
   void Push(const InputEvent& event) { queue_.push_back(event); }
   void TakeSignal();
@@ -179,6 +171,12 @@ bool X11Host::Open(const std::string& title, int width, int height, std::string&
   xkb_x11_setup_xkb_extension(conn_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
                               XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
                               nullptr);
+  // A held key repeats its press only, without a release between (as SDL reports it too).
+  const uint32_t repeat_flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+  std::free(xcb_xkb_per_client_flags_reply(
+      conn_,
+      xcb_xkb_per_client_flags(conn_, XCB_XKB_ID_USE_CORE_KBD, repeat_flag, repeat_flag, 0, 0, 0),
+      nullptr));
   xkb_context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
   const int32_t keyboard = xkb_x11_get_core_keyboard_device_id(conn_);
   if (xkb_context_ != nullptr && keyboard >= 0) {
@@ -198,8 +196,9 @@ bool X11Host::Open(const std::string& title, int width, int height, std::string&
 
   window_ = xcb_generate_id(conn_);
   const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                          XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
-                          XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION;
+                          XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+                          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                          XCB_EVENT_MASK_POINTER_MOTION;
   const uint32_t values[] = {screen_->black_pixel, XCB_GRAVITY_NORTH_WEST, events};
   xcb_create_window(conn_, XCB_COPY_FROM_PARENT, window_, screen_->root, static_cast<int16_t>(x),
                     static_cast<int16_t>(y), static_cast<uint16_t>(window_w_),
@@ -488,14 +487,14 @@ bool X11Host::PollInput(InputEvent& event) {
 }
 
 void X11Host::TakeSignal() {
-  if (!x11_signal_pending.exchange(false)) return;
+  if (!host_signals::TakePending()) return;
   InputEvent interrupt;
   interrupt.kind = InputKind::Interrupt;
   Push(interrupt);
 }
 
 void X11Host::WaitForInput(int timeout_ms) {
-  if (!queue_.empty() || conn_ == nullptr || x11_signal_pending.load()) return;
+  if (!queue_.empty() || conn_ == nullptr || host_signals::Pending()) return;
   // Events already read off the connection would not wake poll().
   if (xcb_generic_event_t* e = xcb_poll_for_queued_event(conn_)) {
     Translate(e);
@@ -504,12 +503,10 @@ void X11Host::WaitForInput(int timeout_ms) {
   }
   xcb_flush(conn_);
   HostTrace("wait");
-  pollfd fds[2] = {{xcb_get_file_descriptor(conn_), POLLIN, 0}, {x11_signal_pipe[0], POLLIN, 0}};
-  const int got = poll(fds, x11_signal_pipe[0] >= 0 ? 2 : 1, timeout_ms);
-  if (got > 0 && (fds[1].revents & POLLIN)) {
-    char bytes[16];
-    [[maybe_unused]] ssize_t n = read(x11_signal_pipe[0], bytes, sizeof bytes);
-  }
+  pollfd fds[2] = {{xcb_get_file_descriptor(conn_), POLLIN, 0},
+                   {host_signals::ReadFd(), POLLIN, 0}};
+  poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
+  host_signals::Drain();
   if (xcb_connection_has_error(conn_)) {
     // The server went away: as a window manager's close would, ask the program to end.
     InputEvent e;
@@ -678,6 +675,9 @@ void X11Host::Translate(xcb_generic_event_t* event) {
     case XCB_KEY_PRESS:
       TranslateKey(*reinterpret_cast<xcb_key_press_event_t*>(event));
       break;
+    case XCB_KEY_RELEASE:
+      TranslateKeyUp(*reinterpret_cast<xcb_key_release_event_t*>(event));
+      break;
     case XCB_CLIENT_MESSAGE: {
       const auto* e = reinterpret_cast<xcb_client_message_event_t*>(event);
       if (e->type == wm_protocols_ && e->data.data32[0] == wm_delete_) {
@@ -805,29 +805,35 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
   Push(e);
 }
 
-void X11Host::StartSignalWatch() {
-  if (pipe(x11_signal_pipe) != 0) {
-    x11_signal_pipe[0] = x11_signal_pipe[1] = -1;
-  } else {
-    for (int fd : x11_signal_pipe) fcntl(fd, F_SETFL, O_NONBLOCK);
+// Space and Enter can be held as the keyboard pointer's button, and Shift with the arrows.
+void X11Host::TranslateKeyUp(const xcb_key_release_event_t& key) {
+  if (xkb_state_ == nullptr) return;
+  InputEvent e;
+  e.kind = InputKind::KeyUp;
+  switch (xkb_state_key_get_one_sym(xkb_state_, key.detail)) {
+    case XKB_KEY_space:
+      e.key = Key::Space;
+      break;
+    case XKB_KEY_Return:
+    case XKB_KEY_KP_Enter:
+      e.key = Key::Enter;
+      break;
+    case XKB_KEY_Shift_L:
+    case XKB_KEY_Shift_R:
+      e.key = Key::Shift;
+      break;
+    default:
+      return;
   }
-  struct sigaction action;
-  std::memset(&action, 0, sizeof action);
-  action.sa_handler = OnX11TerminatingSignal;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = SA_RESTART;
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
+  Push(e);
+}
+
+void X11Host::StartSignalWatch() {
+  host_signals::Catch();
 }
 
 void X11Host::StopSignalWatch() {
-  if (x11_signal_pipe[0] < 0) return;
-  signal(SIGINT, SIG_DFL);
-  signal(SIGTERM, SIG_DFL);
-  for (int& fd : x11_signal_pipe) {
-    if (fd >= 0) close(fd);
-    fd = -1;
-  }
+  host_signals::Release();
 }
 
 }  // namespace
