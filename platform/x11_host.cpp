@@ -50,7 +50,8 @@ class X11Host : public Host {
  public:
   ~X11Host() override { Quit(); }
 
-  bool Open(const std::string& title, int width, int height, std::string& error);
+  bool Open(const std::string& title, int width, int height, PixelAspect aspect,
+            std::string& error);
 
   void Present(VideoAdapter& adapter) override;
   bool PollInput(InputEvent& event) override;
@@ -63,7 +64,7 @@ class X11Host : public Host {
 
  private:
   struct Placement {
-    int scale = 1, left = 0, top = 0;
+    int scale_x = 1, scale_y = 1, left = 0, top = 0;
   };
   xcb_atom_t Atom(const char* name);
   bool FindFormats();
@@ -85,7 +86,7 @@ class X11Host : public Host {
   void TakeSignal();
   void StartSignalWatch();
   void StopSignalWatch();
-  xcb_cursor_t CursorFor(const PointerPicture& picture, int scale);
+  xcb_cursor_t CursorFor(const PointerPicture& picture, int scale_x, int scale_y);
   void ApplyCursor();
 
   xcb_connection_t* conn_ = nullptr;
@@ -106,7 +107,8 @@ class X11Host : public Host {
   std::vector<uint32_t> upload_;  // one rectangle of it, rows end to end
   int screen_w_ = 0, screen_h_ = 0;
   int window_w_ = 0, window_h_ = 0;
-  int applied_scale_ = 0;
+  int applied_scale_x_ = 0, applied_scale_y_ = 0;
+  PixelAspect aspect_;  // of the screen shown now
   bool need_full_upload_ = true;
   bool mapped_ = false, exposed_ = false;
   bool full_screen_ = false;
@@ -115,7 +117,7 @@ class X11Host : public Host {
   // The host cursor: the picture it shows (none: an invisible cursor), made per scale.
   bool cursor_wanted_ = false;
   PointerPicture cursor_picture_;
-  std::map<std::pair<std::string, int>, xcb_cursor_t> cursors_;
+  std::map<std::string, xcb_cursor_t> cursors_;
   xcb_cursor_t blank_cursor_ = 0;
 };
 
@@ -141,7 +143,8 @@ bool X11Host::FindFormats() {
   return window_format_ != 0;
 }
 
-bool X11Host::Open(const std::string& title, int width, int height, std::string& error) {
+bool X11Host::Open(const std::string& title, int width, int height, PixelAspect aspect,
+                   std::string& error) {
   const char* display = std::getenv("DISPLAY");
   if (display == nullptr || *display == '\0') {
     error = "no display (DISPLAY is not set)";
@@ -187,10 +190,14 @@ bool X11Host::Open(const std::string& title, int width, int height, std::string&
 
   screen_w_ = width;
   screen_h_ = height;
+  aspect_ = aspect;
+  // Twice the screen's shaped pixels when that fits the desktop, else once.
+  const int shaped_w = width * aspect.x, shaped_h = height * aspect.y;
   const int scale =
-      (2 * width <= screen_->width_in_pixels && 2 * height <= screen_->height_in_pixels) ? 2 : 1;
-  window_w_ = width * scale;
-  window_h_ = height * scale;
+      (2 * shaped_w <= screen_->width_in_pixels && 2 * shaped_h <= screen_->height_in_pixels) ? 2
+                                                                                              : 1;
+  window_w_ = shaped_w * scale;
+  window_h_ = shaped_h * scale;
   const int x = std::max(0, (screen_->width_in_pixels - window_w_) / 2);
   const int y = std::max(0, (screen_->height_in_pixels - window_h_) / 2);
 
@@ -259,7 +266,7 @@ void X11Host::MakeScreenPixmap(int width, int height) {
   xcb_render_create_picture(conn_, pixmap_picture_, pixmap_, window_format_, 0, nullptr);
   static const char kNearest[] = "nearest";
   xcb_render_set_picture_filter(conn_, pixmap_picture_, sizeof kNearest - 1, kNearest, 0, nullptr);
-  applied_scale_ = 0;
+  applied_scale_x_ = applied_scale_y_ = 0;
   need_full_upload_ = true;
 }
 
@@ -270,22 +277,31 @@ void X11Host::FreeScreenPixmap() {
   pixmap_ = 0;
 }
 
+// The largest whole scale of the shaped pixels that the window holds; a window too small for
+// even one shows square pixels instead.
 X11Host::Placement X11Host::Place() const {
+  const int sw = std::max(screen_w_, 1), sh = std::max(screen_h_, 1);
   Placement p;
-  p.scale =
-      std::max(1, std::min(window_w_ / std::max(screen_w_, 1), window_h_ / std::max(screen_h_, 1)));
-  p.left = std::max(0, (window_w_ - screen_w_ * p.scale) / 2);
-  p.top = std::max(0, (window_h_ - screen_h_ * p.scale) / 2);
+  const int shaped = std::min(window_w_ / (sw * aspect_.x), window_h_ / (sh * aspect_.y));
+  if (shaped >= 1) {
+    p.scale_x = shaped * aspect_.x;
+    p.scale_y = shaped * aspect_.y;
+  } else {
+    p.scale_x = p.scale_y = std::max(1, std::min(window_w_ / sw, window_h_ / sh));
+  }
+  p.left = std::max(0, (window_w_ - screen_w_ * p.scale_x) / 2);
+  p.top = std::max(0, (window_h_ - screen_h_ * p.scale_y) / 2);
   return p;
 }
 
-// The source picture's transform maps window pixels to screen pixels: a whole-number scale.
+// The source picture's transform maps window pixels to screen pixels: whole-number scales.
 void X11Host::ApplyScale() {
-  const int scale = Place().scale;
-  if (scale == applied_scale_) return;
-  applied_scale_ = scale;
+  const Placement p = Place();
+  if (p.scale_x == applied_scale_x_ && p.scale_y == applied_scale_y_) return;
+  applied_scale_x_ = p.scale_x;
+  applied_scale_y_ = p.scale_y;
   const xcb_render_transform_t transform = {
-      Fixed(1.0 / scale), 0, 0, 0, Fixed(1.0 / scale), 0, 0, 0, Fixed(1)};
+      Fixed(1.0 / p.scale_x), 0, 0, 0, Fixed(1.0 / p.scale_y), 0, 0, 0, Fixed(1)};
   xcb_render_set_picture_transform(conn_, pixmap_picture_, transform);
   ApplyCursor();  // the cursor grows with the picture
 }
@@ -321,19 +337,20 @@ void X11Host::Show(const Rect& r) {
   const Placement p = Place();
   ApplyScale();
   xcb_render_composite(conn_, XCB_RENDER_PICT_OP_SRC, pixmap_picture_, XCB_NONE, window_picture_,
-                       static_cast<int16_t>(r.x1 * p.scale), static_cast<int16_t>(r.y1 * p.scale),
-                       0, 0, static_cast<int16_t>(p.left + r.x1 * p.scale),
-                       static_cast<int16_t>(p.top + r.y1 * p.scale),
-                       static_cast<uint16_t>((r.x2 - r.x1 + 1) * p.scale),
-                       static_cast<uint16_t>((r.y2 - r.y1 + 1) * p.scale));
+                       static_cast<int16_t>(r.x1 * p.scale_x),
+                       static_cast<int16_t>(r.y1 * p.scale_y), 0, 0,
+                       static_cast<int16_t>(p.left + r.x1 * p.scale_x),
+                       static_cast<int16_t>(p.top + r.y1 * p.scale_y),
+                       static_cast<uint16_t>((r.x2 - r.x1 + 1) * p.scale_x),
+                       static_cast<uint16_t>((r.y2 - r.y1 + 1) * p.scale_y));
 }
 
 // An exposed part of the window: the picture where it lies there (the server has already put
 // the black background in).
 void X11Host::ShowWindowArea(int x, int y, int w, int h) {
   const Placement p = Place();
-  Rect r{(x - p.left) / p.scale, (y - p.top) / p.scale, (x + w - 1 - p.left) / p.scale,
-         (y + h - 1 - p.top) / p.scale};
+  Rect r{(x - p.left) / p.scale_x, (y - p.top) / p.scale_y, (x + w - 1 - p.left) / p.scale_x,
+         (y + h - 1 - p.top) / p.scale_y};
   r.x1 = std::clamp(r.x1, 0, screen_w_ - 1);
   r.y1 = std::clamp(r.y1, 0, screen_h_ - 1);
   r.x2 = std::clamp(r.x2, 0, screen_w_ - 1);
@@ -345,12 +362,13 @@ void X11Host::Present(VideoAdapter& adapter) {
   if (conn_ == nullptr) return;
   Rect changed = adapter.TakeChanges();
   const int w = adapter.visible_width(), h = adapter.visible_height();
-  if (w != screen_w_ || h != screen_h_) {
-    const int scale = Place().scale;
+  if (w != screen_w_ || h != screen_h_ || !(adapter.pixel_aspect() == aspect_)) {
+    const int scale = std::max(1, Place().scale_x / aspect_.x);  // in shaped pixels
     screen_w_ = w;
     screen_h_ = h;
+    aspect_ = adapter.pixel_aspect();
     MakeScreenPixmap(w, h);
-    FitWindowToScreen(w, h, scale);
+    FitWindowToScreen(w * aspect_.x, h * aspect_.y, scale);
   }
   if (need_full_upload_) changed = Rect{0, 0, w - 1, h - 1};
   if (changed.Empty()) return;
@@ -519,8 +537,8 @@ void X11Host::WarpPointer(int x, int y) {
   if (conn_ == nullptr) return;
   const Placement p = Place();
   xcb_warp_pointer(conn_, XCB_NONE, window_, 0, 0, 0, 0,
-                   static_cast<int16_t>(p.left + x * p.scale + p.scale / 2),
-                   static_cast<int16_t>(p.top + y * p.scale + p.scale / 2));
+                   static_cast<int16_t>(p.left + x * p.scale_x + p.scale_x / 2),
+                   static_cast<int16_t>(p.top + y * p.scale_y + p.scale_y / 2));
   xcb_flush(conn_);
 }
 
@@ -577,21 +595,22 @@ bool X11Host::SetHostPointer(const PointerPicture* picture) {
 
 // A cursor from the pointer's picture at the window's scale: 'X' black, ' ' clear, any other
 // character white, as the program would draw it into the screen.
-xcb_cursor_t X11Host::CursorFor(const PointerPicture& picture, int scale) {
+xcb_cursor_t X11Host::CursorFor(const PointerPicture& picture, int scale_x, int scale_y) {
   std::string key;
   for (const std::string& row : picture.rows) key += row + '\n';
   key += std::to_string(picture.hot_x) + "," + std::to_string(picture.hot_y);
-  const auto found = cursors_.find({key, scale});
+  key += "@" + std::to_string(scale_x) + "x" + std::to_string(scale_y);
+  const auto found = cursors_.find(key);
   if (found != cursors_.end()) return found->second;
   int w = 1;
   for (const std::string& row : picture.rows) w = std::max<int>(w, static_cast<int>(row.size()));
   const int h = std::max<int>(1, static_cast<int>(picture.rows.size()));
-  const int cw = w * scale, ch = h * scale;
+  const int cw = w * scale_x, ch = h * scale_y;
   std::vector<uint32_t> argb(static_cast<size_t>(cw) * ch, 0);
   for (int y = 0; y < ch; ++y) {
-    const std::string& row = picture.rows[static_cast<size_t>(y / scale)];
+    const std::string& row = picture.rows[static_cast<size_t>(y / scale_y)];
     for (int x = 0; x < cw; ++x) {
-      const size_t c = static_cast<size_t>(x / scale);
+      const size_t c = static_cast<size_t>(x / scale_x);
       if (c >= row.size() || row[c] == ' ') continue;
       argb[static_cast<size_t>(y) * cw + x] = row[c] == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
     }
@@ -608,18 +627,18 @@ xcb_cursor_t X11Host::CursorFor(const PointerPicture& picture, int scale) {
   xcb_render_create_picture(conn_, source, pixmap, argb_format_, 0, nullptr);
   const xcb_cursor_t cursor = xcb_generate_id(conn_);
   xcb_render_create_cursor(conn_, cursor, source,
-                           static_cast<uint16_t>(picture.hot_x * scale + scale / 2),
-                           static_cast<uint16_t>(picture.hot_y * scale + scale / 2));
+                           static_cast<uint16_t>(picture.hot_x * scale_x + scale_x / 2),
+                           static_cast<uint16_t>(picture.hot_y * scale_y + scale_y / 2));
   xcb_render_free_picture(conn_, source);
   xcb_free_gc(conn_, gc);
   xcb_free_pixmap(conn_, pixmap);
-  cursors_[{key, scale}] = cursor;
+  cursors_[key] = cursor;
   return cursor;
 }
 
 void X11Host::ApplyCursor() {
   const xcb_cursor_t cursor =
-      cursor_wanted_ ? CursorFor(cursor_picture_, Place().scale) : blank_cursor_;
+      cursor_wanted_ ? CursorFor(cursor_picture_, Place().scale_x, Place().scale_y) : blank_cursor_;
   xcb_change_window_attributes(conn_, window_, XCB_CW_CURSOR, &cursor);
 }
 
@@ -627,8 +646,8 @@ void X11Host::PushPointer(InputKind kind, int window_x, int window_y, int button
   const Placement p = Place();
   InputEvent e;
   e.kind = kind;
-  e.x = window_x < p.left ? 0 : std::clamp((window_x - p.left) / p.scale, 0, screen_w_ - 1);
-  e.y = window_y < p.top ? 0 : std::clamp((window_y - p.top) / p.scale, 0, screen_h_ - 1);
+  e.x = window_x < p.left ? 0 : std::clamp((window_x - p.left) / p.scale_x, 0, screen_w_ - 1);
+  e.y = window_y < p.top ? 0 : std::clamp((window_y - p.top) / p.scale_y, 0, screen_h_ - 1);
   e.button = button;
   Push(e);
 }
@@ -840,9 +859,8 @@ void X11Host::StopSignalWatch() {
 
 std::unique_ptr<Host> OpenX11Host(const std::string& title, int width, int height,
                                   PixelAspect aspect, std::string& error) {
-  (void)aspect;
   auto host = std::make_unique<X11Host>();
-  if (!host->Open(title, width, height, error)) return nullptr;
+  if (!host->Open(title, width, height, aspect, error)) return nullptr;
   return host;
 }
 
