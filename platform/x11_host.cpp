@@ -75,6 +75,9 @@ class X11Host : public Host {
   void Upload(const Rect& rect);
   void Show(const Rect& screen_rect);
   void ShowWindowArea(int x, int y, int w, int h);
+  // The window for `scale` shaped pixels, as large as the desktop allows: fewer shaped pixels,
+  // or square ones one to one when the desktop cannot take even one shaped pixel.
+  void WindowSizeFor(int scale, int& width, int& height) const;
   void FitWindowToScreen(int width, int height, int scale);
   void ToggleFullScreen();
   bool WindowManagerDoesFullScreen();
@@ -192,12 +195,7 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
   screen_h_ = height;
   aspect_ = aspect;
   // Twice the screen's shaped pixels when that fits the desktop, else once.
-  const int shaped_w = width * aspect.x, shaped_h = height * aspect.y;
-  const int scale =
-      (2 * shaped_w <= screen_->width_in_pixels && 2 * shaped_h <= screen_->height_in_pixels) ? 2
-                                                                                              : 1;
-  window_w_ = shaped_w * scale;
-  window_h_ = shaped_h * scale;
+  WindowSizeFor(2, window_w_, window_h_);
   const int x = std::max(0, (screen_->width_in_pixels - window_w_) / 2);
   const int y = std::max(0, (screen_->height_in_pixels - window_h_) / 2);
 
@@ -368,7 +366,7 @@ void X11Host::Present(VideoAdapter& adapter) {
     screen_h_ = h;
     aspect_ = adapter.pixel_aspect();
     MakeScreenPixmap(w, h);
-    FitWindowToScreen(w * aspect_.x, h * aspect_.y, scale);
+    FitWindowToScreen(w, h, scale);
   }
   if (need_full_upload_) changed = Rect{0, 0, w - 1, h - 1};
   if (changed.Empty()) return;
@@ -381,6 +379,19 @@ void X11Host::Present(VideoAdapter& adapter) {
   xcb_flush(conn_);
 }
 
+void X11Host::WindowSizeFor(int scale, int& width, int& height) const {
+  const int desk_w = screen_->width_in_pixels, desk_h = screen_->height_in_pixels;
+  const int shaped_w = screen_w_ * aspect_.x, shaped_h = screen_h_ * aspect_.y;
+  if (shaped_w > desk_w || shaped_h > desk_h) {
+    width = screen_w_;
+    height = screen_h_;
+    return;
+  }
+  while (scale > 1 && (scale * shaped_w > desk_w || scale * shaped_h > desk_h)) --scale;
+  width = shaped_w * scale;
+  height = shaped_h * scale;
+}
+
 // After a mode change the window takes the new screen size at the scale it shows now, keeping
 // its middle where it was and staying on the desktop; full screen stays full screen.
 void X11Host::FitWindowToScreen(int width, int height, int scale) {
@@ -389,8 +400,8 @@ void X11Host::FitWindowToScreen(int width, int height, int scale) {
     return;
   }
   const int desk_w = screen_->width_in_pixels, desk_h = screen_->height_in_pixels;
-  while (scale > 1 && (scale * width > desk_w || scale * height > desk_h)) --scale;
-  const int new_w = width * scale, new_h = height * scale;
+  int new_w = 0, new_h = 0;
+  WindowSizeFor(scale, new_w, new_h);
   if (new_w == window_w_ && new_h == window_h_) return;
   int x = 0, y = 0;
   xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
