@@ -1,6 +1,7 @@
 // What showing the screen costs: converting the adapter's screen to pixels (graphics and text),
 // presenting through the headless host, and through the SDL window host on SDL's dummy display
-// (a full changed screen, a pointer-sized change, nothing changed).
+// (a full changed screen, a pointer-sized change, two of them at opposite corners, nothing
+// changed).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -70,23 +71,42 @@ std::unique_ptr<platform::Machine> OpenDummyWindow(benchmark::State& state) {
   machine->adapter().SetMode(VideoMode::Graphics);
   FillPattern(machine->adapter());
   machine->Present();
+  // The dummy display sends no exposure: the host's wait for one ends, and it draws the window
+  // once, as a real window does after its first exposure.
+  for (int i = 0; i < 20; ++i) {
+    while (machine->Pump()) {
+    }
+    machine->host().WaitForInput(0);
+  }
   return machine;
 }
 
 void BM_WindowPresent(benchmark::State& state) {
   auto machine = OpenDummyWindow(state);
   if (!machine) return;
-  const Rect rect = state.range(0) == 2   ? Rect{0, 0, 639, 479}
-                    : state.range(0) == 1 ? Rect{300, 200, 311, 211}
-                                          : platform::kEmptyRect;
+  std::vector<Rect> rects;
+  switch (state.range(0)) {
+    case 2:
+      rects = {{0, 0, 639, 479}};
+      break;
+    case 1:
+      rects = {{300, 200, 311, 211}};
+      break;
+    case 3:
+      rects = {{0, 0, 11, 11}, {628, 468, 639, 479}};
+      break;
+    default:
+      break;
+  }
   for (auto _ : state) {
-    if (!rect.Empty()) machine->adapter().MarkChanged(rect);
+    for (const Rect& rect : rects) machine->adapter().MarkChanged(rect);
     machine->Present();
   }
   machine->host().Quit();
 }
-// 2: the whole screen changed; 1: a pointer-sized 12x12 rectangle; 0: nothing.
-BENCHMARK(BM_WindowPresent)->Arg(2)->Arg(1)->Arg(0)->ArgName("change");
+// 2: the whole screen changed; 1: a pointer-sized 12x12 rectangle; 3: two of them at opposite
+// corners of the screen; 0: nothing.
+BENCHMARK(BM_WindowPresent)->Arg(2)->Arg(1)->Arg(3)->Arg(0)->ArgName("change");
 
 }  // namespace
 

@@ -11,7 +11,10 @@ namespace platform {
 void HeadlessHost::Present(VideoAdapter& adapter) {
   ++present_count_;
   // Take the changes as a window would, so that change tracking behaves the same here.
-  if (!adapter.TakeChanges().Empty()) ++changed_present_count_;
+  const DamageList changes = adapter.TakeChanges();
+  if (changes.Empty()) return;
+  ++changed_present_count_;
+  last_changes_ = changes;
 }
 
 bool HeadlessHost::PollInput(InputEvent& event) {

@@ -25,6 +25,8 @@ class HeadlessHost : public Host {
   int present_count() const { return present_count_; }
   // Presents that found something changed (the ones a window would have drawn).
   int changed_present_count() const { return changed_present_count_; }
+  // The rectangles the last present that found changes took (what a window would have drawn).
+  const DamageList& last_changes() const { return last_changes_; }
   bool quit() const { return quit_; }
   const std::string& title() const { return title_; }
   const std::vector<WindowIcon>& icon() const { return icon_; }
@@ -37,6 +39,7 @@ class HeadlessHost : public Host {
   std::deque<InputEvent> queue_;
   int present_count_ = 0;
   int changed_present_count_ = 0;
+  DamageList last_changes_;
   bool quit_ = false;
   std::string title_ = "KAV";  // as kav's window opens
   std::vector<WindowIcon> icon_;

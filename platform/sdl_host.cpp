@@ -1,11 +1,12 @@
 // The SDL2 window host: shows the adapter's screen in a window, crisp, and turns SDL's mouse,
 // keyboard, window and the process's signals into the machine's input events.
 //
-// How a frame gets to the window: Present takes the adapter's changed rectangle, draws just that
-// part into `frame_` (the unscaled screen as 0xRRGGBB), scales it by whole numbers into the
-// window's own surface (letterboxed, nearest neighbour; per axis by the mode's pixel shape, so
-// a 640x200 screen shows its rows doubled) and updates only that part of the window.
-// Nothing is drawn when nothing changed. After the window is shown, resized by a mode change or
+// How a frame gets to the window: Present takes the adapter's changed rectangles and draws each
+// straight from the adapter into the window's own surface, scaled by whole numbers in one pass
+// (letterboxed, nearest neighbour; per axis by the mode's pixel shape, so a 640x200 screen shows
+// its rows doubled), then updates only those parts of the window. The host keeps no copy of the
+// screen: a full redraw reads the adapter it last presented. Nothing is drawn when nothing
+// changed. After the window is shown, resized by a mode change or
 // put in or out of full screen, the X server is going to expose it: the whole window is then drawn
 // once, when that exposure has come (or after kExposeWait_ms if none comes), not once per event.
 // The window surface needs no GPU: under Xvfb or a remote display it costs a fraction of what the
@@ -125,7 +126,10 @@ class SdlHost : public Host {
   void TranslateKeyUp(const SDL_KeyboardEvent& key);
   void Push(const InputEvent& event) { queue_.push_back(event); }
   void PushPointer(InputKind kind, int window_x, int window_y, int button);
-  void Redraw(const Rect& screen_rect, bool whole_window);
+  // Draws the rectangles (screen pixels) into the window surface and shows them; a whole-window
+  // redraw also blacks the letterbox and shows everything.
+  void Redraw(const DamageList& rects, bool whole_window);
+  void DrawScaled(SDL_Surface* surface, const Placement& p, const Rect& rect);
   void FillLetterbox(SDL_Surface* surface, const Placement& p) const;
   // The full redraw that window events asked for, once they are all taken.
   void RedrawIfPending();
@@ -137,8 +141,8 @@ class SdlHost : public Host {
   Uint32 wake_event_ = 0;
   std::thread signal_thread_;
   std::deque<InputEvent> queue_;
-  std::vector<uint32_t> frame_;  // the visible screen, unscaled
-  std::vector<uint32_t> row_;    // one scaled row, for surfaces of another pixel format
+  const VideoAdapter* adapter_ = nullptr;  // the one last presented, for full redraws
+  std::vector<uint32_t> scratch_;          // a scaled rectangle, for surfaces of other formats
   int screen_w_ = 0, screen_h_ = 0;
   PixelAspect aspect_;  // of the screen shown now
   bool need_full_redraw_ = true;
@@ -202,7 +206,6 @@ bool SdlHost::Open(const std::string& title, int width, int height, PixelAspect 
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   wake_event_ = SDL_RegisterEvents(1);
-  frame_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   StartSignalWatch();
   return true;
 }
@@ -280,28 +283,33 @@ int ShapedScale(int scale_x, const PixelAspect& aspect) {
 
 void SdlHost::Present(VideoAdapter& adapter) {
   if (window_ == nullptr) return;
-  Rect changed = adapter.TakeChanges();
+  adapter_ = &adapter;
+  const DamageList changed = adapter.TakeChanges();
   const int w = adapter.visible_width(), h = adapter.visible_height();
   if (w != screen_w_ || h != screen_h_ || !(adapter.pixel_aspect() == aspect_)) {
     const int scale = ShapedScale(Place().scale_x, aspect_);
     screen_w_ = w;
     screen_h_ = h;
     aspect_ = adapter.pixel_aspect();
-    frame_.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
     if (FitWindowToScreen(scale)) awaiting_expose_ = true;
     need_full_redraw_ = true;
   }
-  if (need_full_redraw_) changed = Rect{0, 0, w - 1, h - 1};
-  if (changed.Empty()) return;
-  adapter.RenderRect(changed, frame_.data(), w);
-  if (awaiting_expose_) return;  // the exposure draws it all
-  Redraw(changed, need_full_redraw_);
-  need_full_redraw_ = false;
+  if (awaiting_expose_) {
+    need_full_redraw_ = true;  // the exposure draws it all
+    return;
+  }
+  if (need_full_redraw_) {
+    RedrawIfPending();
+    return;
+  }
+  if (!changed.Empty()) Redraw(changed, false);
 }
 
 void SdlHost::RedrawIfPending() {
-  if (!need_full_redraw_ || awaiting_expose_ || window_ == nullptr) return;
-  Redraw(Rect{0, 0, screen_w_ - 1, screen_h_ - 1}, true);
+  if (!need_full_redraw_ || awaiting_expose_ || window_ == nullptr || adapter_ == nullptr) return;
+  DamageList all;
+  all.Add(Rect{0, 0, screen_w_ - 1, screen_h_ - 1});
+  Redraw(all, true);
   need_full_redraw_ = false;
 }
 
@@ -321,61 +329,49 @@ void SdlHost::FillLetterbox(SDL_Surface* surface, const Placement& p) const {
   }
 }
 
-// Scales screen_rect of frame_ into the window surface and shows it. A whole-window redraw also
-// blacks the letterbox.
-void SdlHost::Redraw(const Rect& screen_rect, bool whole_window) {
+// The adapter draws straight into a 32-bit surface of its own layout; any other surface gets
+// the scaled rectangle converted by SDL.
+void SdlHost::DrawScaled(SDL_Surface* surface, const Placement& p, const Rect& rect) {
+  uint8_t* first_line = static_cast<uint8_t*>(surface->pixels) +
+                        static_cast<std::ptrdiff_t>(p.top + rect.y1 * p.scale_y) * surface->pitch;
+  const int format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) {
+    uint32_t* out = reinterpret_cast<uint32_t*>(first_line) + p.left + rect.x1 * p.scale_x;
+    adapter_->RenderScaled(rect, p.scale_x, p.scale_y, out, surface->pitch / 4, 0xFF000000u);
+    return;
+  }
+  const int out_w = rect.width() * p.scale_x, out_h = rect.height() * p.scale_y;
+  scratch_.resize(static_cast<size_t>(out_w) * static_cast<size_t>(out_h));
+  adapter_->RenderScaled(rect, p.scale_x, p.scale_y, scratch_.data(), out_w, 0xFF000000u);
+  SDL_ConvertPixels(out_w, out_h, SDL_PIXELFORMAT_ARGB8888, scratch_.data(), out_w * 4, format,
+                    first_line + (p.left + rect.x1 * p.scale_x) * surface->format->BytesPerPixel,
+                    surface->pitch);
+}
+
+void SdlHost::Redraw(const DamageList& rects, bool whole_window) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
-  if (surface == nullptr) return;
+  if (surface == nullptr || adapter_ == nullptr) return;
   const Placement p = Place();
   HostTrace(whole_window ? "redraw-full" : "redraw", surface->w, surface->h);
   if (whole_window) FillLetterbox(surface, p);
-
   // The part of the screen that lands inside the surface.
-  const int x1 = std::max(screen_rect.x1, 0);
-  const int y1 = std::max(screen_rect.y1, 0);
-  const int x2 = std::min({screen_rect.x2, screen_w_ - 1, (surface->w - p.left) / p.scale_x - 1});
-  const int y2 = std::min({screen_rect.y2, screen_h_ - 1, (surface->h - p.top) / p.scale_y - 1});
-  if (x2 >= x1 && y2 >= y1) {
-    const int out_w = (x2 - x1 + 1) * p.scale_x;
-    const bool direct = surface->format->format == SDL_PIXELFORMAT_RGB888 ||
-                        surface->format->format == SDL_PIXELFORMAT_ARGB8888;
-    if (!direct) row_.resize(static_cast<size_t>(out_w));
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
-    for (int y = y1; y <= y2; ++y) {
-      const uint32_t* src = &frame_[static_cast<size_t>(y) * static_cast<size_t>(screen_w_)];
-      for (int k = 0; k < p.scale_y; ++k) {
-        uint8_t* line = static_cast<uint8_t*>(surface->pixels) +
-                        static_cast<std::ptrdiff_t>(p.top + y * p.scale_y + k) * surface->pitch;
-        uint32_t* out =
-            direct ? reinterpret_cast<uint32_t*>(line) + p.left + x1 * p.scale_x : row_.data();
-        if (k == 0 || !direct) {
-          uint32_t* o = out;
-          for (int x = x1; x <= x2; ++x) {
-            const uint32_t c = src[x] | 0xFF000000u;
-            for (int s = 0; s < p.scale_x; ++s) *o++ = c;
-          }
-          if (!direct) {
-            SDL_ConvertPixels(
-                out_w, 1, SDL_PIXELFORMAT_ARGB8888, row_.data(), out_w * 4, surface->format->format,
-                line + (p.left + x1 * p.scale_x) * surface->format->BytesPerPixel, surface->pitch);
-          }
-        } else {
-          const uint8_t* first =
-              static_cast<uint8_t*>(surface->pixels) +
-              static_cast<std::ptrdiff_t>(p.top + y * p.scale_y) * surface->pitch;
-          std::memcpy(out, reinterpret_cast<const uint32_t*>(first) + p.left + x1 * p.scale_x,
-                      static_cast<size_t>(out_w) * 4);
-        }
-      }
-    }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  const Rect inside{0, 0, std::min(screen_w_, (surface->w - p.left) / p.scale_x) - 1,
+                    std::min(screen_h_, (surface->h - p.top) / p.scale_y) - 1};
+  SDL_Rect updates[DamageList::kMaxRects];
+  int count = 0;
+  if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+  for (const Rect& r : rects) {
+    const Rect c = Intersect(r, inside);
+    if (c.Empty()) continue;
+    DrawScaled(surface, p, c);
+    updates[count++] = SDL_Rect{p.left + c.x1 * p.scale_x, p.top + c.y1 * p.scale_y,
+                                c.width() * p.scale_x, c.height() * p.scale_y};
   }
-  if (whole_window || x2 < x1 || y2 < y1) {
+  if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+  if (whole_window) {
     SDL_UpdateWindowSurface(window_);
-  } else {
-    SDL_Rect r{p.left + x1 * p.scale_x, p.top + y1 * p.scale_y, (x2 - x1 + 1) * p.scale_x,
-               (y2 - y1 + 1) * p.scale_y};
-    SDL_UpdateWindowSurfaceRects(window_, &r, 1);
+  } else if (count > 0) {
+    SDL_UpdateWindowSurfaceRects(window_, updates, count);
   }
 }
 

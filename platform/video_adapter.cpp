@@ -218,12 +218,13 @@ void VideoAdapter::MarkChanged(const Rect& rect) {
   if (mode_ != VideoMode::Graphics) return;
   Rect clamped = Clamp(rect, graphics_width(), graphics_height());
   if (clamped.Empty()) return;
-  changes_ = Union(changes_, clamped);
+  changes_.Add(clamped);
   ++change_count_;
 }
 
 void VideoAdapter::MarkAllChanged() {
-  changes_ = ScreenRect(visible_width(), visible_height());
+  changes_.Clear();
+  changes_.Add(ScreenRect(visible_width(), visible_height()));
   ++change_count_;
 }
 
@@ -234,7 +235,7 @@ void VideoAdapter::MarkCells(int column1, int row1, int column2, int row2) {
   // Rows past the visible ones change memory only.
   r = Clamp(r, visible_width(), text_rows() * char_height_);
   if (r.Empty()) return;
-  changes_ = Union(changes_, r);
+  changes_.Add(r);
   ++change_count_;
 }
 
@@ -367,22 +368,72 @@ void VideoAdapter::RenderVisible(std::vector<uint32_t>& rgb) const {
 void VideoAdapter::RenderRect(const Rect& rect, uint32_t* out, int stride_px) const {
   const Rect r = Clamp(rect, visible_width(), visible_height());
   if (r.Empty()) return;
+  RenderScaled(r, 1, 1, out + static_cast<std::ptrdiff_t>(r.y1) * stride_px + r.x1, stride_px);
+}
+
+namespace {
+
+// One visible row's pixels enlarged: each colour `scale` times.
+template <int kScale>
+uint32_t* PutScaled(uint32_t* o, uint32_t colour) {
+  for (int s = 0; s < kScale; ++s) *o++ = colour;
+  return o;
+}
+uint32_t* PutScaled(uint32_t* o, uint32_t colour, int scale) {
+  switch (scale) {
+    case 1:
+      return PutScaled<1>(o, colour);
+    case 2:
+      return PutScaled<2>(o, colour);
+    case 3:
+      return PutScaled<3>(o, colour);
+    default:
+      for (int s = 0; s < scale; ++s) *o++ = colour;
+      return o;
+  }
+}
+
+// The rest of a block row: the first scaled line repeated below it.
+void RepeatLine(uint32_t* line, int scale_y, int stride_px, int width_px) {
+  for (int k = 1; k < scale_y; ++k) {
+    std::memcpy(line + static_cast<std::ptrdiff_t>(k) * stride_px, line,
+                static_cast<size_t>(width_px) * sizeof(uint32_t));
+  }
+}
+
+}  // namespace
+
+void VideoAdapter::RenderScaled(const Rect& rect, int scale_x, int scale_y, uint32_t* out,
+                                int stride_px, uint32_t extra_bits) const {
+  const Rect r = Clamp(rect, visible_width(), visible_height());
+  if (r.Empty() || scale_x < 1 || scale_y < 1) return;
+  // Two colours: a lit pixel shows white, as CGA's foreground and a paper-white monitor do.
+  const bool two_colours = mode_ == VideoMode::Graphics && graphics_colours() == 2;
+  std::array<uint32_t, 16> colours;
+  for (size_t i = 0; i < colours.size(); ++i) {
+    colours[i] = (two_colours ? ((i & 1) ? 0xFFFFFFu : 0u) : kPaletteRgb[i]) | extra_bits;
+  }
+  // A clamped rect starts where the caller's did, or further in.
+  out += static_cast<std::ptrdiff_t>(r.y1 - rect.y1) * scale_y * stride_px +
+         (r.x1 - rect.x1) * scale_x;
+  const int out_w = r.width() * scale_x;
   if (mode_ == VideoMode::Text) {
-    RenderText(r, out, stride_px);
+    RenderText(r, scale_x, scale_y, out, stride_px, colours);
     return;
   }
   const int w = graphics_width();
-  // Two colours: a lit pixel shows white, as CGA's foreground and a paper-white monitor do.
-  static constexpr std::array<uint32_t, 2> kTwoColourRgb = {0x000000, 0xFFFFFF};
-  const bool two_colours = graphics_colours() == 2;
   for (int y = r.y1; y <= r.y2; ++y) {
     const uint8_t* src = &plane_[static_cast<size_t>(y) * static_cast<size_t>(w)];
-    uint32_t* dst = out + static_cast<std::ptrdiff_t>(y) * stride_px;
-    if (two_colours) {
-      for (int x = r.x1; x <= r.x2; ++x) dst[x] = kTwoColourRgb[src[x] & 1];
+    uint32_t* line = out + static_cast<std::ptrdiff_t>(y - r.y1) * scale_y * stride_px;
+    uint32_t* o = line;
+    if (scale_x == 1) {
+      for (int x = r.x1; x <= r.x2; ++x) *o++ = colours[src[x] & 15];
+    } else if (scale_x == 2) {
+      for (int x = r.x1; x <= r.x2; ++x) o = PutScaled<2>(o, colours[src[x] & 15]);
     } else {
-      for (int x = r.x1; x <= r.x2; ++x) dst[x] = kPaletteRgb[src[x] & 15];
+      for (int x = r.x1; x <= r.x2; ++x) o = PutScaled(o, colours[src[x] & 15], scale_x);
     }
+    RepeatLine(line, scale_y, stride_px, out_w);
   }
 }
 
@@ -390,15 +441,19 @@ void VideoAdapter::RenderRect(const Rect& rect, uint32_t* out, int stride_px) co
 // bits 4-6 (bit 7 blinks on real hardware; here it is shown steady). On 9-dot adapters the ninth
 // column is background, except for the line-graphics codes C0h-DFh, which repeat their eighth
 // column so that box lines join.
-void VideoAdapter::RenderText(const Rect& r, uint32_t* out, int stride_px) const {
+void VideoAdapter::RenderText(const Rect& r, int scale_x, int scale_y, uint32_t* out, int stride_px,
+                              const std::array<uint32_t, 16>& colours) const {
   const int cw = cell_width_px();
   const int rows = text_rows();
+  const int out_w = r.width() * scale_x;
   for (int y = r.y1; y <= r.y2; ++y) {
-    uint32_t* dst = out + static_cast<std::ptrdiff_t>(y) * stride_px;
+    uint32_t* line = out + static_cast<std::ptrdiff_t>(y - r.y1) * scale_y * stride_px;
+    uint32_t* o = line;
     const int row = y / char_height_;
-    const int line = y % char_height_;
+    const int text_line = y % char_height_;
     if (row >= rows) {
-      std::fill(dst + r.x1, dst + r.x2 + 1, 0u);
+      std::fill(line, line + out_w, colours[0]);
+      RepeatLine(line, scale_y, stride_px, out_w);
       continue;
     }
     for (int x = r.x1; x <= r.x2;) {
@@ -406,25 +461,26 @@ void VideoAdapter::RenderText(const Rect& r, uint32_t* out, int stride_px) const
       const uint16_t cell = cells_[static_cast<size_t>(row * kTextColumns + column)];
       const uint8_t code = static_cast<uint8_t>(cell & 0xFF);
       const uint8_t attribute = static_cast<uint8_t>(cell >> 8);
-      const uint32_t fg = kPaletteRgb[attribute & 15];
-      const uint32_t bg = kPaletteRgb[(attribute >> 4) & 7];
+      const uint32_t fg = colours[attribute & 15];
+      const uint32_t bg = colours[(attribute >> 4) & 7];
       const uint8_t bits =
-          font_[static_cast<size_t>(code) * kMaxGlyphHeight + static_cast<size_t>(line)];
+          font_[static_cast<size_t>(code) * kMaxGlyphHeight + static_cast<size_t>(text_line)];
       const bool ninth = (bits & 1) && code >= 0xC0 && code <= 0xDF;
       const int cell_end = std::min((column + 1) * cw - 1, r.x2);
       for (; x <= cell_end; ++x) {
         const int dot = x - column * cw;
         const bool on = dot < 8 ? (bits & (0x80 >> dot)) != 0 : ninth;
-        dst[x] = on ? fg : bg;
+        o = PutScaled(o, on ? fg : bg, scale_x);
       }
     }
+    RepeatLine(line, scale_y, stride_px, out_w);
   }
 }
 
-Rect VideoAdapter::TakeChanges() {
-  Rect r = changes_;
-  changes_ = kEmptyRect;
-  return r;
+DamageList VideoAdapter::TakeChanges() {
+  DamageList taken = changes_;
+  changes_.Clear();
+  return taken;
 }
 
 uint64_t VideoAdapter::change_count() const {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/damage_list.h"
 #include "platform/geometry.h"
 
 namespace platform {
@@ -101,8 +102,15 @@ class VideoAdapter {
   // Draws only `rect` (visible pixels, clamped to the screen) into a buffer of visible_width()
   // by visible_height() pixels whose rows are stride_px apart: the hosts convert what changed.
   void RenderRect(const Rect& rect, uint32_t* out, int stride_px) const;
-  // Changes since the last call, in visible pixels; a mode change or text write marks all.
-  Rect TakeChanges();
+  // Draws `rect` (visible pixels) enlarged in one pass, each pixel a block scale_x wide and
+  // scale_y tall: out receives the rect's top-left block, its rows stride_px apart, and every
+  // pixel has `extra_bits` set (a window surface's opaque alpha). What a window host scales
+  // straight into its surface.
+  void RenderScaled(const Rect& rect, int scale_x, int scale_y, uint32_t* out, int stride_px,
+                    uint32_t extra_bits = 0) const;
+  // Changes since the last call, in visible pixels, as a short list of rectangles (changes far
+  // apart stay apart); a mode change or a font load marks all.
+  DamageList TakeChanges();
   uint64_t change_count() const;  // grows with every change; hosts present when it moved
 
   // The text screen's colours: attribute for WriteConsole and ClearTextScreen (07h at a mode set).
@@ -116,7 +124,8 @@ class VideoAdapter {
   void MarkAllChanged();
   void MarkCells(int column1, int row1, int column2, int row2);
   void ResetTextSide();
-  void RenderText(const Rect& rect, uint32_t* out, int stride_px) const;
+  void RenderText(const Rect& rect, int scale_x, int scale_y, uint32_t* out, int stride_px,
+                  const std::array<uint32_t, 16>& colours) const;
 
   AdapterKind kind_;
   VideoMode mode_ = VideoMode::Text;
@@ -127,7 +136,7 @@ class VideoAdapter {
   int char_height_ = 16;
   int cursor_column_ = 0, cursor_row_ = 0;
   uint8_t text_attribute_ = 0x07;
-  Rect changes_;
+  DamageList changes_;
   uint64_t change_count_ = 0;
 };
 

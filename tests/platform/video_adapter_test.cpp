@@ -268,33 +268,76 @@ TEST(VideoAdapterTest, GraphicsPlaneUsesTheStandardPalette) {
 TEST(VideoAdapterTest, ChangesAreCollectedClampedAndTakenOnce) {
   VideoAdapter a(AdapterKind::Vga);
   a.SetMode(VideoMode::Graphics);
-  Rect all = a.TakeChanges();
-  EXPECT_EQ(all.x2, 639);
-  EXPECT_EQ(all.y2, 479);
+  const DamageList all = a.TakeChanges();
+  ASSERT_EQ(all.size(), 1);
+  EXPECT_EQ(all[0], (Rect{0, 0, 639, 479}));
   EXPECT_TRUE(a.TakeChanges().Empty());
   const uint64_t count = a.change_count();
   a.MarkChanged({10, 20, 12, 22});
   a.MarkChanged({600, 470, 700, 500});
   a.MarkChanged({700, 0, 800, 10});  // wholly off the screen: no change
   EXPECT_EQ(a.change_count(), count + 2);
-  const Rect r = a.TakeChanges();
-  EXPECT_EQ(r.x1, 10);
-  EXPECT_EQ(r.y1, 20);
-  EXPECT_EQ(r.x2, 639);
-  EXPECT_EQ(r.y2, 479);
+  // Far apart, they stay two small rectangles; the part off the screen is cut.
+  const DamageList r = a.TakeChanges();
+  ASSERT_EQ(r.size(), 2);
+  EXPECT_EQ(r[0], (Rect{10, 20, 12, 22}));
+  EXPECT_EQ(r[1], (Rect{600, 470, 639, 479}));
   EXPECT_TRUE(a.TakeChanges().Empty());
 }
 
-TEST(VideoAdapterTest, ConsoleWriteMarksItsCell) {
+TEST(VideoAdapterTest, ConsoleWritesMarkTheirCellsAsOneLine) {
   VideoAdapter a(AdapterKind::Vga);
   a.WriteConsole("\r\n  ");
   a.TakeChanges();
   a.WriteConsole("Q");
-  const Rect r = a.TakeChanges();
-  EXPECT_EQ(r.x1, 18);
-  EXPECT_EQ(r.x2, 26);
-  EXPECT_EQ(r.y1, 16);
-  EXPECT_EQ(r.y2, 31);
+  DamageList r = a.TakeChanges();
+  ASSERT_EQ(r.size(), 1);
+  EXPECT_EQ(r[0], (Rect{18, 16, 26, 31}));
+  a.WriteConsole("RS");  // cells side by side join
+  r = a.TakeChanges();
+  ASSERT_EQ(r.size(), 1);
+  EXPECT_EQ(r[0], (Rect{27, 16, 44, 31}));
+}
+
+// Scaled rendering is the 1x picture with every pixel a block, in 16-colour and two-colour
+// graphics and in text mode, per axis, at an offset into a larger buffer, and with the window's
+// extra bits on every pixel.
+TEST(VideoAdapterTest, ScaledRenderingIsThePictureInBlocks) {
+  VideoAdapter graphics(AdapterKind::Vga);
+  graphics.SetMode(VideoMode::Graphics);
+  VideoAdapter two_colours(AdapterKind::Cga);
+  two_colours.SetMode(VideoMode::Graphics);
+  for (VideoAdapter* a : {&graphics, &two_colours}) {
+    const int n = a->graphics_width() * a->graphics_height();
+    for (int i = 0; i < n; ++i) a->pixels()[i] = static_cast<uint8_t>((i * 7 / 3) & 15);
+  }
+  VideoAdapter text(AdapterKind::Vga);
+  text.WriteConsole("Box \xC4\xC4\xDA\xBF lines\r\n");
+  for (const VideoAdapter* a : {&graphics, &two_colours, &text}) {
+    std::vector<uint32_t> full;
+    a->RenderVisible(full);
+    const int w = a->visible_width();
+    const Rect rect{5, 3, 40, 20};
+    const int scales[][2] = {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {1, 2}, {2, 4}};
+    for (const auto& scale : scales) {
+      const int sx = scale[0], sy = scale[1];
+      const int stride = 200;
+      std::vector<uint32_t> out(static_cast<size_t>(stride) * 100, 0x12345678u);
+      a->RenderScaled(rect, sx, sy, &out[2 * stride + 1], stride, 0xFF000000u);
+      for (int y = 0; y < rect.height() * sy; ++y) {
+        for (int x = 0; x < rect.width() * sx; ++x) {
+          const uint32_t want =
+              full[static_cast<size_t>(rect.y1 + y / sy) * w + rect.x1 + x / sx] | 0xFF000000u;
+          ASSERT_EQ(out[static_cast<size_t>(2 + y) * stride + 1 + x], want)
+              << "scale " << sx << "x" << sy << " at " << x << "," << y;
+        }
+      }
+      // Nothing outside the scaled rectangle is touched.
+      EXPECT_EQ(out[static_cast<size_t>(2) * stride], 0x12345678u);
+      EXPECT_EQ(out[static_cast<size_t>(2 + rect.height() * sy) * stride + 1], 0x12345678u);
+      EXPECT_EQ(out[static_cast<size_t>(2) * stride + 1 + rect.width() * sx], 0x12345678u);
+    }
+  }
 }
 
 TEST(VideoAdapterTest, BuiltInFontsHaveLettersAndJoiningBoxLines) {
