@@ -6,6 +6,7 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "icon/icon_source_file.h"
+#include "platform/display_name.h"
 #include "platform/machine.h"
 
 namespace editor {
@@ -15,7 +16,9 @@ extern const char* const ApplicationIconText;  // KAVICON.C, compiled in by the 
 void ShowFileInTitle() {
   std::string title = "KAV";
   if (!CurrentFilePath.empty()) {
-    title += " - " + CurrentFilePath.substr(CurrentFilePath.find_last_of('/') + 1);
+    // A window title is UTF-8: a name with bytes that are not would leave the old title up.
+    title +=
+        " - " + platform::ValidUtf8(CurrentFilePath.substr(CurrentFilePath.find_last_of('/') + 1));
   }
   if (ModifiedFlag != 0) title += " *";
   toolkit::SetWindowTitle(title);

@@ -133,4 +133,17 @@ std::string DisplayName(std::string_view name) {
   return shown;
 }
 
+std::string ValidUtf8(std::string_view text) {
+  std::string valid;
+  for (size_t at = 0; at < text.size();) {
+    const Decoded d = DecodeAt(text, at);
+    if (d.valid)
+      valid.append(text.substr(at, d.length));
+    else
+      valid += '?';
+    at += d.length;
+  }
+  return valid;
+}
+
 }  // namespace platform

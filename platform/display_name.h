@@ -27,4 +27,8 @@ size_t PreviousCharacterStart(std::string_view text, size_t at);
 // cut by characters on the screen. Control characters show as "?".
 std::string DisplayName(std::string_view name);
 
+// The text with each byte that is not part of a valid UTF-8 character as "?", for a host that
+// takes UTF-8 only (a window title): the valid characters stay as they are.
+std::string ValidUtf8(std::string_view text);
+
 }  // namespace platform

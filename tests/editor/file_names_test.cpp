@@ -12,9 +12,10 @@ namespace {
 
 struct NamedFile {
   const char* what;
-  std::string file;    // the name on disk
-  std::string listed;  // the dialog's row, one glyph code a character
-  std::string panel;   // the FilePanel's name
+  std::string file;        // the name on disk
+  std::string listed;      // the dialog's row, one glyph code a character
+  std::string panel;       // the FilePanel's name
+  std::string title = "";  // the title's name when not the file's own: a title is UTF-8
 };
 
 void PrintTo(const NamedFile& c, std::ostream* os) {
@@ -38,7 +39,7 @@ const NamedFile kNames[] = {
      "X" + kUmlautGlyphs},
     {"Cjk", "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.C", "???.C", "???"},
     {"Emoji", "\xF0\x9F\x98\x80.C", "?.C", "?"},
-    {"InvalidBytes", "BAD\xFF\xFE.C", "BAD??.C", "BAD??"},
+    {"InvalidBytes", "BAD\xFF\xFE.C", "BAD??.C", "BAD??", "BAD??.C"},
 };
 
 class FileNamesTest : public KavTest, public ::testing::WithParamInterface<NamedFile> {
@@ -64,6 +65,7 @@ TEST_P(FileNamesTest, ListedLoadedShownAndSavedUnderItsOwnBytes) {
   EXPECT_EQ(Current(), FromRows(kSmile));
   EXPECT_EQ(fs::path(editor::CurrentFilePath).filename().string(), c.file);
   EXPECT_TRUE(NameShown(c.panel));
+  EXPECT_EQ(s().host().title(), "KAV - " + (c.title.empty() ? c.file : c.title));
   s().KeepScreenshot("file_name_" + std::string(c.what));
 
   ClickTool(7);  // Clear

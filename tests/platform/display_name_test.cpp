@@ -54,7 +54,14 @@ TEST(DisplayName, OneGlyphACharacter) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(platform::DisplayName(c.name), c.shown);
     EXPECT_EQ(platform::CharacterCount(c.name), c.shown.size());
+    // For a UTF-8 host: the valid characters kept, the rest one "?" a byte, as shown.
+    const std::string valid = platform::ValidUtf8(c.name);
+    EXPECT_EQ(platform::DisplayName(valid), c.shown);
+    if (c.shown.find('?') == std::string::npos) {
+      EXPECT_EQ(valid, c.name);
+    }
   }
+  EXPECT_EQ(platform::ValidUtf8("BAD\xFF\xC3\x9F\xE6\x97.C"), "BAD?\xC3\x9F??.C");
 }
 
 // Stepping through "aß日😀" + a stray byte, forwards and back, lands on each character's start.
