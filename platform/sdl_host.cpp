@@ -108,6 +108,7 @@ class SdlHost : public Host {
   void Quit() override;
   void SetTitle(const std::string& title) override;
   void SetIcon(const std::vector<WindowIcon>& sizes) override;
+  bool SetHostPointer(const PointerPicture* picture) override;
 
  private:
   // Window pixels per screen pixel on each axis, and where the picture starts.
@@ -151,6 +152,12 @@ class SdlHost : public Host {
   bool close_seen_ = false;
   std::string title_;
   Uint16 text_key_mod_ = 0;  // modifiers of the last key pressed
+  // The host cursor: the picture it shows, made at the window's scale.
+  void ApplyCursor();
+  bool cursor_wanted_ = false;
+  PointerPicture cursor_picture_;
+  SDL_Cursor* cursor_ = nullptr;
+  int cursor_scale_x_ = 0, cursor_scale_y_ = 0;
 };
 
 bool SdlHost::Open(const std::string& title, int width, int height, PixelAspect aspect,
@@ -307,6 +314,7 @@ void SdlHost::Present(VideoAdapter& adapter) {
 
 void SdlHost::RedrawIfPending() {
   if (!need_full_redraw_ || awaiting_expose_ || window_ == nullptr || adapter_ == nullptr) return;
+  if (cursor_wanted_) ApplyCursor();  // the cursor grows with the picture
   DamageList all;
   all.Add(Rect{0, 0, screen_w_ - 1, screen_h_ - 1});
   Redraw(all, true);
@@ -454,6 +462,58 @@ void SdlHost::SetIcon(const std::vector<WindowIcon>& sizes) {
   if (surface == nullptr) return;
   SDL_SetWindowIcon(window_, surface);
   SDL_FreeSurface(surface);
+}
+
+bool SdlHost::SetHostPointer(const PointerPicture* picture) {
+  if (window_ == nullptr) return false;
+  cursor_wanted_ = picture != nullptr;
+  if (picture != nullptr &&
+      (picture->rows != cursor_picture_.rows || picture->hot_x != cursor_picture_.hot_x ||
+       picture->hot_y != cursor_picture_.hot_y)) {
+    cursor_picture_ = *picture;
+    cursor_scale_x_ = 0;  // made again
+  }
+  ApplyCursor();
+  return true;
+}
+
+// A colour cursor from the pointer's picture at the window's scale: 'X' black, ' ' clear, any
+// other character white, as the program would draw it into the screen.
+void SdlHost::ApplyCursor() {
+  if (!cursor_wanted_) {
+    SDL_ShowCursor(SDL_DISABLE);
+    return;
+  }
+  const Placement p = Place();
+  if (cursor_ == nullptr || p.scale_x != cursor_scale_x_ || p.scale_y != cursor_scale_y_) {
+    int w = 1;
+    for (const std::string& row : cursor_picture_.rows) w = std::max<int>(w, row.size());
+    const int h = std::max<int>(1, cursor_picture_.rows.size());
+    const int cw = w * p.scale_x, ch = h * p.scale_y;
+    std::vector<uint32_t> argb(static_cast<size_t>(cw) * ch, 0);
+    for (int y = 0; y < ch; ++y) {
+      const std::string& row = cursor_picture_.rows[static_cast<size_t>(y / p.scale_y)];
+      for (int x = 0; x < cw; ++x) {
+        const size_t c = static_cast<size_t>(x / p.scale_x);
+        if (c >= row.size() || row[c] == ' ') continue;
+        argb[static_cast<size_t>(y) * cw + x] = row[c] == 'X' ? 0xFF000000u : 0xFFFFFFFFu;
+      }
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(argb.data(), cw, ch, 32, cw * 4,
+                                                              SDL_PIXELFORMAT_ARGB8888);
+    if (surface == nullptr) return;
+    SDL_Cursor* made =
+        SDL_CreateColorCursor(surface, cursor_picture_.hot_x * p.scale_x + p.scale_x / 2,
+                              cursor_picture_.hot_y * p.scale_y + p.scale_y / 2);
+    SDL_FreeSurface(surface);
+    if (made == nullptr) return;
+    SDL_SetCursor(made);
+    if (cursor_ != nullptr) SDL_FreeCursor(cursor_);
+    cursor_ = made;
+    cursor_scale_x_ = p.scale_x;
+    cursor_scale_y_ = p.scale_y;
+  }
+  SDL_ShowCursor(SDL_ENABLE);
 }
 
 void SdlHost::PushPointer(InputKind kind, int window_x, int window_y, int button) {

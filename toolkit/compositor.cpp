@@ -144,7 +144,9 @@ void Compositor::DrawPointer(const Rect& at, uint8_t* plane) const {
 void Compositor::Present() {
   if (!started_ || stopped_) return;
   Compose();
-  const bool visible = pointer_hidden_ == 0;
+  // Where the host shows the pointer as its own cursor, none is drawn into the screen, so a
+  // pointer move redraws nothing.
+  const bool visible = pointer_hidden_ == 0 && !HostShowsPointer(pointer_hidden_ == 0);
   const Rect pointer_now = visible ? PointerRect() : platform::kEmptyRect;
   if (!pointer_dirty_ && pointer_now.x1 == drawn_pointer_.x1 &&
       pointer_now.y1 == drawn_pointer_.y1 && to_copy_.Empty()) {
@@ -164,6 +166,21 @@ void Compositor::Present() {
   pointer_dirty_ = false;
   to_copy_ = platform::kEmptyRect;
   machine_.Present();
+}
+
+bool Compositor::HostShowsPointer(bool shown) {
+  if (host_pointer_known_ && shown == host_pointer_shown_ && pointer_shape_ == host_pointer_shape_)
+    return host_pointer_;
+  platform::PointerPicture picture;
+  const PointerImage& image = ImageOf(pointer_shape_);
+  picture.hot_x = image.hot_x;
+  picture.hot_y = image.hot_y;
+  for (const char* row : image.rows) picture.rows.emplace_back(row);
+  host_pointer_ = machine_.host().SetHostPointer(shown ? &picture : nullptr);
+  host_pointer_known_ = true;
+  host_pointer_shown_ = shown;
+  host_pointer_shape_ = pointer_shape_;
+  return host_pointer_;
 }
 
 void Compositor::ShowPointer() {

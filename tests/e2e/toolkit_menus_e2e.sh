@@ -31,9 +31,11 @@ region() {
 
 # The pull-down covers part of the fixed panel; after Esc everything is back.
 crop=$(region)
+# The pointer is the host's cursor: moving it into the region changes no pixel of the window.
 e2e_screenshot "$E2E_WORK/start.png"
-e2e_move_screen 30 8 # the pointer comes into the region
-e2e_wait_region differ "$E2E_WORK/start.png" "$crop" "$E2E_WORK/before.png"
+e2e_move_screen 30 8
+sleep 0.3
+e2e_wait_region same "$E2E_WORK/start.png" "$crop" "$E2E_WORK/before.png" 1
 e2e_click_screen 30 8
 e2e_wait_region differ "$E2E_WORK/before.png" "$crop" "$E2E_WORK/open.png" # the pull-down
 e2e_key Escape

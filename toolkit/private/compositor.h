@@ -50,6 +50,9 @@ class Compositor {
   Rect PointerRect() const;
   void CopyToPlane(const Rect& rect, uint8_t* plane) const;
   void DrawPointer(const Rect& at, uint8_t* plane) const;
+  // Hands the pointer's picture (or none) to the host when it changed; true while the host
+  // shows the pointer as its own cursor.
+  bool HostShowsPointer(bool shown);
   // On a two-colour screen: every composed colour of `rect` as ink or paper.
   void Shade(const Rect& rect);
   uint8_t PlaneValue(uint8_t composed) const {
@@ -70,7 +73,10 @@ class Compositor {
   int pointer_hidden_ = 0;
   PointerShape pointer_shape_ = PointerShape::Arrow;
   bool pointer_dirty_ = true;
-  Rect drawn_pointer_;  // where the pointer stands in the adapter's plane
+  Rect drawn_pointer_;         // where the pointer stands in the adapter's plane
+  bool host_pointer_ = false;  // the host shows it
+  bool host_pointer_known_ = false, host_pointer_shown_ = false;
+  PointerShape host_pointer_shape_ = PointerShape::Arrow;
 };
 
 }  // namespace toolkit
