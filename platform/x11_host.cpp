@@ -1,7 +1,7 @@
 // The native X11 window host, on XCB: the picture lives on the X server, the server scales it.
 //
-// How a frame gets to the window: Present takes the adapter's changed rectangle, turns just that
-// rectangle from palette indices into pixels (frame_, the unscaled screen) and uploads it at 1x
+// How a frame gets to the window: Present takes the adapter's changed rectangles, turns just those
+// from palette indices into pixels and uploads each at 1x
 // into a server-side pixmap of the screen's size. XRender then composites the rectangle into the
 // window through a nearest-neighbour scaling transform, so the client keeps the screen once,
 // whatever the window's size, and an exposure, a resize or full screen costs no upload at all:
@@ -72,7 +72,7 @@ class X11Host : public Host {
   void FreeScreenPixmap();
   Placement Place() const;
   void ApplyScale();
-  void Upload(const Rect& rect);
+  void Upload(const VideoAdapter& adapter, const Rect& rect);
   void Show(const Rect& screen_rect);
   void ShowWindowArea(int x, int y, int w, int h);
   // The window for `scale` shaped pixels, as large as the desktop allows: fewer shaped pixels,
@@ -106,8 +106,7 @@ class X11Host : public Host {
   xkb_keymap* keymap_ = nullptr;
   xkb_state* xkb_state_ = nullptr;
   std::deque<InputEvent> queue_;
-  std::vector<uint32_t> frame_;   // the visible screen, unscaled
-  std::vector<uint32_t> upload_;  // one rectangle of it, rows end to end
+  std::vector<uint32_t> upload_;  // one changed rectangle as pixels, rows end to end
   int screen_w_ = 0, screen_h_ = 0;
   int window_w_ = 0, window_h_ = 0;
   int applied_scale_x_ = 0, applied_scale_y_ = 0;
@@ -256,7 +255,6 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
 
 void X11Host::MakeScreenPixmap(int width, int height) {
   FreeScreenPixmap();
-  frame_.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
   pixmap_ = xcb_generate_id(conn_);
   xcb_create_pixmap(conn_, depth_, pixmap_, window_, static_cast<uint16_t>(width),
                     static_cast<uint16_t>(height));
@@ -304,29 +302,21 @@ void X11Host::ApplyScale() {
   ApplyCursor();  // the cursor grows with the picture
 }
 
-// Sends one rectangle of frame_ to the pixmap, in strips that fit a request.
-void X11Host::Upload(const Rect& rect) {
+// Turns one rectangle of the screen into pixels and sends it to the pixmap, in strips that fit
+// a request. Only the rectangle is converted; the client keeps no picture of its own.
+void X11Host::Upload(const VideoAdapter& adapter, const Rect& rect) {
   const int w = rect.x2 - rect.x1 + 1;
   const uint32_t row_bytes = static_cast<uint32_t>(w) * 4;
   const int rows_per_request =
       std::max<int>(1, static_cast<int>((max_request_bytes_ - 64) / row_bytes));
   for (int y = rect.y1; y <= rect.y2; y += rows_per_request) {
     const int h = std::min(rows_per_request, rect.y2 - y + 1);
-    const uint32_t* data;
-    if (w == screen_w_) {
-      data = &frame_[static_cast<size_t>(y) * static_cast<size_t>(screen_w_)];
-    } else {
-      upload_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-      for (int r = 0; r < h; ++r) {
-        const uint32_t* src = &frame_[static_cast<size_t>(y + r) * screen_w_ + rect.x1];
-        std::copy(src, src + w, &upload_[static_cast<size_t>(r) * w]);
-      }
-      data = upload_.data();
-    }
+    upload_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    adapter.RenderScaled(Rect{rect.x1, y, rect.x2, y + h - 1}, 1, 1, upload_.data(), w);
     xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, static_cast<uint16_t>(w),
                   static_cast<uint16_t>(h), static_cast<int16_t>(rect.x1), static_cast<int16_t>(y),
                   0, depth_, row_bytes * static_cast<uint32_t>(h),
-                  reinterpret_cast<const uint8_t*>(data));
+                  reinterpret_cast<const uint8_t*>(upload_.data()));
   }
 }
 
@@ -358,7 +348,7 @@ void X11Host::ShowWindowArea(int x, int y, int w, int h) {
 
 void X11Host::Present(VideoAdapter& adapter) {
   if (conn_ == nullptr) return;
-  Rect changed = adapter.TakeChanges();
+  DamageList changed = adapter.TakeChanges();
   const int w = adapter.visible_width(), h = adapter.visible_height();
   if (w != screen_w_ || h != screen_h_ || !(adapter.pixel_aspect() == aspect_)) {
     const int scale = std::max(1, Place().scale_x / aspect_.x);  // in shaped pixels
@@ -368,14 +358,18 @@ void X11Host::Present(VideoAdapter& adapter) {
     MakeScreenPixmap(w, h);
     FitWindowToScreen(w, h, scale);
   }
-  if (need_full_upload_) changed = Rect{0, 0, w - 1, h - 1};
+  if (need_full_upload_) {
+    changed.Clear();
+    changed.Add(Rect{0, 0, w - 1, h - 1});
+  }
   if (changed.Empty()) return;
-  adapter.RenderRect(changed, frame_.data(), w);
-  Upload(changed);
   HostTrace(need_full_upload_ ? "redraw-full" : "redraw", window_w_, window_h_);
   need_full_upload_ = false;
-  // Before the first exposure the window shows nothing yet; the exposure composites it all.
-  if (exposed_) Show(changed);
+  for (const Rect& rect : changed) {
+    Upload(adapter, rect);
+    // Before the first exposure the window shows nothing yet; the exposure composites it all.
+    if (exposed_) Show(rect);
+  }
   xcb_flush(conn_);
 }
 
