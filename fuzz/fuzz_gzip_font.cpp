@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/scratch_directory.h"
+#include "fuzz/fuzz_support.h"
 #include "platform/gzip.h"
 #include "platform/psf_font.h"
 
