@@ -24,7 +24,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
@@ -47,10 +46,6 @@ namespace platform {
 namespace {
 
 constexpr int kExposeWait_ms = 100;
-
-// Wake events the signal watcher has pushed. SDL delivers each to the waiting window as an X
-// message on a second display connection; see Quit.
-std::atomic<int> wakes_pushed{0};
 
 // Why no window opened, in words that point at the cure.
 std::string NoDisplayReason(const std::string& sdl_reason) {
@@ -428,19 +423,16 @@ void SdlHost::WarpPointer(int x, int y) {
 void SdlHost::Quit() {
   StopSignalWatch();
   if (window_ != nullptr) {
-    // The watcher's last wake message may still be on its way to the X server on SDL's other
-    // connection; destroying the window first would make the server answer it with an error
-    // that Xlib turns into exit code 1 when SDL closes that connection. A signal ends the
-    // program, so waiting a moment for it costs nothing.
-    if (wakes_pushed.exchange(0) > 0) SDL_Delay(100);
-    SDL_DestroyWindow(window_);
+    // Hidden, not destroyed. SDL wakes a waiting SDL_WaitEvent by sending an X message to the
+    // window on a second display connection; the server may take that message after a destroy
+    // sent on the first, answer it with BadWindow, and Xlib's default handler then ends the
+    // program with code 1. An unmapped window is gone from the screen and still takes any late
+    // message; the server drops it with both connections when the process ends.
+    SDL_HideWindow(window_);
     window_ = nullptr;
   }
-  // No SDL_Quit: SDL may send a wake message to the window from its own connection while the
-  // window goes (seen under load, with no signal at all), and the server's BadWindow answer
-  // would reach Xlib only when SDL_Quit closes that connection, where Xlib's default handler
-  // ends the process with code 1 after BYE.... The program is ending: the server frees the
-  // rest when the process goes.
+  // No SDL_Quit, for the same reason: it destroys the window and closes the second connection,
+  // which reads the error.
 }
 
 void SdlHost::SetTitle(const std::string& title) {
@@ -767,7 +759,6 @@ void SdlHost::StartSignalWatch() {
         SDL_zero(e);
         e.type = wake;
         SDL_PushEvent(&e);
-        ++wakes_pushed;
       }
       if (quit) return;
     }
