@@ -117,8 +117,16 @@ e2e_start() {
 # Waits until a visible window whose name matches exists; sets E2E_WINDOW.
 # Usage: e2e_wait_window NAME [TIMEOUT_SECONDS]
 e2e_wait_window() {
-  local name=$1 timeout=${2:-20}
-  E2E_WINDOW=$(timeout "$timeout" xdotool search --sync --onlyvisible --name "$name" 2>/dev/null | head -n 1)
+  local name=$1 timeout=${2:-20} deadline
+  deadline=$((SECONDS + timeout))
+  E2E_WINDOW=""
+  # One look at a time, not xdotool's --sync: a window that goes while xdotool looks at it (the
+  # last program's, which the server drops when that program has ended) makes xdotool die of
+  # BadWindow, which would end the whole wait.
+  while [[ -z $E2E_WINDOW ]] && ((SECONDS <= deadline)); do
+    E2E_WINDOW=$(xdotool search --onlyvisible --name "$name" 2>/dev/null | head -n 1)
+    [[ -n $E2E_WINDOW ]] || sleep 0.05
+  done
   [[ -n $E2E_WINDOW ]] || e2e_fail "no window named '$name' within ${timeout}s"
   # Without a window manager the window gets the focus only when asked.
   xdotool windowfocus --sync "$E2E_WINDOW" 2>/dev/null || xdotool windowfocus "$E2E_WINDOW" 2>/dev/null

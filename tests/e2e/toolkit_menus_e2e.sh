@@ -31,8 +31,10 @@ region() {
 
 # The pull-down covers part of the fixed panel; after Esc everything is back.
 crop=$(region)
+# The window is visible a while before the demo's first picture is in it (the cyan bar); a
+# reference taken earlier would differ from the window once the picture came.
+e2e_wait_colour "$E2E_WORK/start.png" 00aaaa "the demo's screen did not show"
 # The pointer is the host's cursor: moving it into the region changes no pixel of the window.
-e2e_screenshot "$E2E_WORK/start.png"
 e2e_move_screen 30 8
 sleep 0.3
 e2e_wait_region same "$E2E_WORK/start.png" "$crop" "$E2E_WORK/before.png" 1
