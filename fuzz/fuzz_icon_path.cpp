@@ -1,6 +1,7 @@
 // Fuzzes the path rule: any text splits into a drive, a directory, a name of at most 8
 // characters and an extension of at most 4 with no separator in either, the icon file's path is
-// that with ".C", and forming the path again from its own result changes nothing.
+// that with ".C", and forming the path again from its own result changes nothing; and the name
+// as the screen shows it.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -40,5 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const icon::IconFilePath again = icon::FormIconFilePath(file.path);
   Check(again.path == file.path && again.name == file.name);
+
+  // A shown name has one glyph a character, and the title's form of it shows the same.
+  const std::string shown = platform::DisplayName(given);
+  Check(shown.size() == platform::CharacterCount(given));
+  const std::string valid = platform::ValidUtf8(given);
+  Check(platform::DisplayName(valid) == shown && platform::ValidUtf8(valid) == valid);
   return 0;
 }
