@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -81,6 +82,7 @@ class X11Host : public Host {
   void FitWindowToScreen(int width, int height, int scale);
   void ToggleFullScreen();
   bool WindowManagerDoesFullScreen();
+  void RootPosition(int& x, int& y);
   void Translate(xcb_generic_event_t* event);
   void TranslateKey(const xcb_key_press_event_t& key);
   void TranslateKeyUp(const xcb_key_release_event_t& key);
@@ -102,6 +104,11 @@ class X11Host : public Host {
   uint8_t depth_ = 24;
   uint32_t max_request_bytes_ = 0;
   xcb_atom_t wm_protocols_ = 0, wm_delete_ = 0, net_wm_name_ = 0, utf8_string_ = 0;
+  xcb_atom_t net_wm_pid_ = 0, net_wm_icon_ = 0;
+  // Where the window stands on the root, from the server's ConfigureNotify while no window
+  // manager has reparented it (or from its synthetic ones); asked for otherwise.
+  int root_x_ = 0, root_y_ = 0;
+  bool root_position_known_ = true, reparented_ = false;
   xkb_context* xkb_context_ = nullptr;
   xkb_keymap* keymap_ = nullptr;
   xkb_state* xkb_state_ = nullptr;
@@ -197,6 +204,8 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
   WindowSizeFor(2, window_w_, window_h_);
   const int x = std::max(0, (screen_->width_in_pixels - window_w_) / 2);
   const int y = std::max(0, (screen_->height_in_pixels - window_h_) / 2);
+  root_x_ = x;
+  root_y_ = y;
 
   window_ = xcb_generate_id(conn_);
   const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
@@ -210,18 +219,28 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
                     screen_->root_visual,
                     XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
 
-  wm_protocols_ = Atom("WM_PROTOCOLS");
-  wm_delete_ = Atom("WM_DELETE_WINDOW");
-  net_wm_name_ = Atom("_NET_WM_NAME");
-  utf8_string_ = Atom("UTF8_STRING");
+  // The names the window needs, asked for together: one round trip instead of one each.
+  const char* const names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME",
+                               "UTF8_STRING",  "_NET_WM_PID",      "_NET_WM_ICON"};
+  xcb_atom_t* const atoms[] = {&wm_protocols_, &wm_delete_,  &net_wm_name_,
+                               &utf8_string_,  &net_wm_pid_, &net_wm_icon_};
+  xcb_intern_atom_cookie_t cookies[std::size(names)];
+  for (size_t i = 0; i < std::size(names); ++i) {
+    cookies[i] = xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(names[i])), names[i]);
+  }
+  for (size_t i = 0; i < std::size(names); ++i) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(conn_, cookies[i], nullptr);
+    *atoms[i] = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+  }
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, wm_protocols_, XCB_ATOM_ATOM, 32, 1,
                       &wm_delete_);
   static const char kClass[] = "kav\0Kav";
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                       sizeof kClass, kClass);
   const uint32_t pid = static_cast<uint32_t>(getpid());
-  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, Atom("_NET_WM_PID"), XCB_ATOM_CARDINAL,
-                      32, 1, &pid);
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, net_wm_pid_, XCB_ATOM_CARDINAL, 32, 1,
+                      &pid);
   // WM_NORMAL_HINTS: the position is the program's, the window no smaller than the screen.
   uint32_t hints[18] = {};
   hints[0] = 1u << 2 | 1u << 4;  // PPosition, PMinSize
@@ -398,13 +417,7 @@ void X11Host::FitWindowToScreen(int width, int height, int scale) {
   WindowSizeFor(scale, new_w, new_h);
   if (new_w == window_w_ && new_h == window_h_) return;
   int x = 0, y = 0;
-  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-      conn_, xcb_translate_coordinates(conn_, window_, screen_->root, 0, 0), nullptr);
-  if (at != nullptr) {
-    x = at->dst_x;
-    y = at->dst_y;
-    std::free(at);
-  }
+  RootPosition(x, y);
   x = std::clamp(x + (window_w_ - new_w) / 2, 0, std::max(0, desk_w - new_w));
   y = std::clamp(y + (window_h_ - new_h) / 2, 0, std::max(0, desk_h - new_h));
   uint32_t hints[18] = {};
@@ -424,6 +437,22 @@ void X11Host::FitWindowToScreen(int width, int height, int scale) {
   // Drawn at the new size once the server says the window has it (ConfigureNotify, Expose).
   window_w_ = new_w;
   window_h_ = new_h;
+}
+
+void X11Host::RootPosition(int& x, int& y) {
+  if (root_position_known_) {
+    x = root_x_;
+    y = root_y_;
+    return;
+  }
+  x = y = 0;
+  xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
+      conn_, xcb_translate_coordinates(conn_, window_, screen_->root, 0, 0), nullptr);
+  if (at != nullptr) {
+    x = at->dst_x;
+    y = at->dst_y;
+    std::free(at);
+  }
 }
 
 bool X11Host::WindowManagerDoesFullScreen() {
@@ -468,11 +497,7 @@ void X11Host::ToggleFullScreen() {
   } else {
     uint32_t geometry[4];
     if (full_screen_) {
-      xcb_translate_coordinates_reply_t* at = xcb_translate_coordinates_reply(
-          conn_, xcb_translate_coordinates(conn_, window_, screen_->root, 0, 0), nullptr);
-      saved_x_ = at ? at->dst_x : 0;
-      saved_y_ = at ? at->dst_y : 0;
-      std::free(at);
+      RootPosition(saved_x_, saved_y_);
       saved_w_ = window_w_;
       saved_h_ = window_h_;
       geometry[0] = geometry[1] = 0;
@@ -584,8 +609,8 @@ void X11Host::SetIcon(const std::vector<WindowIcon>& sizes) {
     data.push_back(static_cast<uint32_t>(icon.size_px));
     data.insert(data.end(), icon.argb.begin(), icon.argb.end());
   }
-  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, Atom("_NET_WM_ICON"),
-                      XCB_ATOM_CARDINAL, 32, static_cast<uint32_t>(data.size()), data.data());
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, net_wm_icon_, XCB_ATOM_CARDINAL, 32,
+                      static_cast<uint32_t>(data.size()), data.data());
   xcb_flush(conn_);
 }
 
@@ -669,6 +694,14 @@ void X11Host::Translate(xcb_generic_event_t* event) {
     case XCB_CONFIGURE_NOTIFY: {
       const auto* e = reinterpret_cast<xcb_configure_notify_event_t*>(event);
       if (e->window != window_) break;
+      const bool synthetic = (event->response_type & 0x80) != 0;
+      if (synthetic || !reparented_) {
+        root_x_ = e->x;
+        root_y_ = e->y;
+        root_position_known_ = true;
+      } else {
+        root_position_known_ = false;
+      }
       if (e->width != window_w_ || e->height != window_h_) {
         window_w_ = e->width;
         window_h_ = e->height;
@@ -676,6 +709,12 @@ void X11Host::Translate(xcb_generic_event_t* event) {
         xcb_clear_area(conn_, 0, window_, 0, 0, 0, 0);
         if (exposed_) Show(Rect{0, 0, screen_w_ - 1, screen_h_ - 1});
       }
+      break;
+    }
+    case XCB_REPARENT_NOTIFY: {
+      const auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+      reparented_ = e->parent != screen_->root;
+      root_position_known_ = !reparented_;
       break;
     }
     case XCB_MAP_NOTIFY:
