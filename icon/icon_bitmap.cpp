@@ -24,10 +24,6 @@ uint8_t ReverseBits(uint8_t b) {
 
 }  // namespace
 
-int GetPixel(const Icon& icon, int16_t column, int16_t row) {
-  return icon.bytes[RowByteIndex(column, row)] & PixelMask[column % 8];
-}
-
 void SetPixel(Icon& icon, int16_t column, int16_t row) {
   icon.bytes[RowByteIndex(column, row)] |= PixelMask[column % 8];
 }

@@ -47,7 +47,10 @@ inline size_t ByteOfFileValue(int value_index) {
 }
 
 // Column 0-15, row 0-31; neither is checked (the caller keeps them in range).
-int GetPixel(const Icon& icon, int16_t column, int16_t row);  // non-zero when set
+// Inline, as it is read once for every pixel of every preview the editor draws.
+inline int GetPixel(const Icon& icon, int16_t column, int16_t row) {  // non-zero when set
+  return icon.bytes[static_cast<size_t>((column / 8) * kPlaneStride + row)] & PixelMask[column % 8];
+}
 void SetPixel(Icon& icon, int16_t column, int16_t row);
 void ClearPixel(Icon& icon, int16_t column, int16_t row);
 

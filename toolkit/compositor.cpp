@@ -40,7 +40,7 @@ void Compositor::Start() {
   DrawDesktop();
   composed_.assign(static_cast<size_t>(screen_.width()) * screen_.height(), kBlack);
   started_ = true;
-  screen_.Damage(screen_.rect());
+  screen_.DamageLayout(screen_.rect());  // a new desktop bitmap to draw on
   pointer_dirty_ = true;
   drawn_pointer_ = platform::kEmptyRect;
   Present();
@@ -78,8 +78,13 @@ Surface Compositor::DesktopSurface(const Rect& clip) {
 }
 
 void Compositor::Compose() {
-  if (screen_.damage().Empty() || composed_.empty()) return;
-  const Rect d = screen_.TakeDamage();
+  if (!screen_.HasDamage() || composed_.empty()) return;
+  const DamageList damage = screen_.TakeDamage();
+  for (const Rect& d : damage) ComposeRect(d);
+  to_copy_.Add(damage);
+}
+
+void Compositor::ComposeRect(const Rect& d) {
   const int width = screen_.width();
   for (int y = d.y1; y <= d.y2; ++y) {
     const size_t row = static_cast<size_t>(y) * width;
@@ -99,7 +104,6 @@ void Compositor::Compose() {
     }
   }
   if (two_colours_) Shade(d);
-  to_copy_ = Union(to_copy_, d);
 }
 
 uint8_t Compositor::ComposedPixel(int x, int y) {
@@ -152,19 +156,30 @@ void Compositor::Present() {
       pointer_now.y1 == drawn_pointer_.y1 && to_copy_.Empty()) {
     return;
   }
-  const Rect screen = screen_.rect();
-  Rect copy = Union(to_copy_, Intersect(drawn_pointer_, screen));
-  copy = Union(copy, Intersect(pointer_now, screen));
+  // The pointer is drawn again only where it moved, changed or was copied over: hiding and
+  // showing it around a paint step that does not reach it leaves it as it stands.
+  bool pointer_stays =
+      pointer_now == drawn_pointer_ && (pointer_now.Empty() || pointer_shape_ == drawn_shape_);
+  for (const Rect& r : to_copy_) {
+    if (!Intersect(r, pointer_now).Empty()) pointer_stays = false;
+  }
+  DamageList copy = to_copy_;
+  if (!pointer_stays) {
+    const Rect screen = screen_.rect();
+    copy.Add(Intersect(drawn_pointer_, screen));
+    copy.Add(Intersect(pointer_now, screen));
+  }
   platform::VideoAdapter& adapter = machine_.adapter();
   uint8_t* plane = adapter.pixels();
   if (!copy.Empty() && plane) {
-    CopyToPlane(copy, plane);
-    if (visible) DrawPointer(pointer_now, plane);
-    adapter.MarkChanged(copy);
+    for (const Rect& r : copy) CopyToPlane(r, plane);
+    if (visible && !pointer_stays) DrawPointer(pointer_now, plane);
+    for (const Rect& r : copy) adapter.MarkChanged(r);
   }
   drawn_pointer_ = pointer_now;
+  drawn_shape_ = pointer_shape_;
   pointer_dirty_ = false;
-  to_copy_ = platform::kEmptyRect;
+  to_copy_.Clear();
   machine_.Present();
 }
 

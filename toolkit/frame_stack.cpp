@@ -28,7 +28,7 @@ Frame* FrameStack::Add(const Rect& rect, Layer layer) {
   Frame* raw = frame.get();
   Insert(std::move(frame));
   if (layer == Layer::Normal) newest_order_.push_back(raw);
-  screen_.Damage(raw->rect);
+  screen_.DamageLayout(raw->rect);
   return raw;
 }
 
@@ -37,22 +37,22 @@ void FrameStack::Remove(Frame* frame) {
     return k.frame == frame || (k.area && k.area->frame == frame);
   });
   std::erase(newest_order_, frame);
-  screen_.Damage(frame->rect);
+  screen_.DamageLayout(frame->rect);
   std::erase_if(frames_, [frame](const auto& f) { return f.get() == frame; });
 }
 
 void FrameStack::MoveTo(Frame& frame, int x1, int y1) {
-  screen_.Damage(frame.rect);
+  screen_.DamageLayout(frame.rect);
   frame.rect = frame.rect.Moved(x1 - frame.rect.x1, y1 - frame.rect.y1);
-  screen_.Damage(frame.rect);
+  screen_.DamageLayout(frame.rect);
 }
 
 void FrameStack::Reshape(Frame& frame, const Rect& rect) {
-  screen_.Damage(frame.rect);
+  screen_.DamageLayout(frame.rect);
   frame.rect = rect;
   frame.pixels.assign(static_cast<size_t>(frame.width()) * frame.height(),
                       platform::colours::kWhite);
-  screen_.Damage(frame.rect);
+  screen_.DamageLayout(frame.rect);
 }
 
 bool FrameStack::IsOpen(const Frame* frame) const {

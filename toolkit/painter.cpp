@@ -2,6 +2,7 @@
 #include "toolkit/private/painter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "platform/palette.h"
@@ -88,11 +89,20 @@ Rect Painter::TextOn(const Surface& s, int x, int y, std::string_view text, uint
     const uint8_t code = static_cast<uint8_t>(c);
     const uint8_t* g = font.Glyph(code);
     const int shift = GlyphInkStart(font, code, proportional_);
+    const int left = pen - shift;
+    // A glyph wholly inside the clip (the usual case) is written without a test per pixel.
+    const bool inside =
+        s.clip.Contains(left, y) && s.clip.Contains(left + 7, y + font.height_px - 1);
     for (int r = 0; r < font.height_px; ++r) {
-      const uint8_t bits = g[r];
+      unsigned bits = g[r];
       if (!bits) continue;
+      if (inside) {
+        uint8_t* row = &s.At(left, y + r);
+        for (; bits; bits &= bits - 1) row[7 - std::countr_zero(bits)] = colour;
+        continue;
+      }
       for (int b = 0; b < 8; ++b) {
-        if (bits & (0x80 >> b)) s.Plot(pen + b - shift, y + r, colour);
+        if (bits & (0x80 >> b)) s.Plot(left + b, y + r, colour);
       }
     }
     pen += GlyphAdvance(font, code, proportional_);

@@ -12,9 +12,10 @@ namespace toolkit {
 
 namespace {
 
+// Constant-initialised, so that reaching it costs no guard on every drawing call.
+std::unique_ptr<Toolkit> current_toolkit;
 std::unique_ptr<Toolkit>& Current() {
-  static std::unique_ptr<Toolkit> current;
-  return current;
+  return current_toolkit;
 }
 
 // Settings written before the toolkit object exists (the program writes them before
@@ -31,13 +32,18 @@ EarlySettings& Early() {
 
 }  // namespace
 
+namespace {
+// A fault in the program, not in its input: say which and stop, rather than make a toolkit on
+// whatever machine happens to be current.
+[[noreturn, gnu::cold, gnu::noinline]] void StopWithoutToolkit() {
+  std::cerr << "toolkit: called before the toolkit was made (NewToolkit, then StartToolkit)\n";
+  std::abort();
+}
+}  // namespace
+
 Toolkit& CurrentToolkit() {
-  if (!Current()) {
-    // A fault in the program, not in its input: say which and stop, rather than make a toolkit
-    // on whatever machine happens to be current.
-    std::cerr << "toolkit: called before the toolkit was made (NewToolkit, then StartToolkit)\n";
-    std::abort();
-  }
+  if (!Current()) [[unlikely]]
+    StopWithoutToolkit();
   return *Current();
 }
 
@@ -167,8 +173,7 @@ int LastScreenY() {
 
 void SetDrawingRegion(int x1, int y1, int x2, int y2, Clipping clipping) {
   DrawingState& drawing = Tk().drawing;
-  drawing.region = Normalised(x1, y1, x2, y2);
-  drawing.clipping = clipping == Clipping::On;
+  drawing.SetRegion(Normalised(x1, y1, x2, y2), clipping == Clipping::On);
 }
 
 void SetFill(int pattern, int colour) {

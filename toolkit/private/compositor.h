@@ -47,6 +47,7 @@ class Compositor {
 
  private:
   void DrawDesktop();
+  void ComposeRect(const Rect& d);
   Rect PointerRect() const;
   void CopyToPlane(const Rect& rect, uint8_t* plane) const;
   void DrawPointer(const Rect& at, uint8_t* plane) const;
@@ -66,14 +67,15 @@ class Compositor {
   bool two_colours_ = false;
   std::vector<uint8_t> desktop_;   // screen-sized
   std::vector<uint8_t> composed_;  // desktop and frames, without the pointer
-  Rect to_copy_;                   // composed, not yet in the adapter's plane
+  DamageList to_copy_;             // composed, not yet in the adapter's plane
   bool started_ = false;
   bool stopped_ = false;
 
   int pointer_hidden_ = 0;
   PointerShape pointer_shape_ = PointerShape::Arrow;
   bool pointer_dirty_ = true;
-  Rect drawn_pointer_;         // where the pointer stands in the adapter's plane
+  Rect drawn_pointer_;  // where the pointer stands in the adapter's plane
+  PointerShape drawn_shape_ = PointerShape::Arrow;
   bool host_pointer_ = false;  // the host shows it
   bool host_pointer_known_ = false, host_pointer_shown_ = false;
   PointerShape host_pointer_shape_ = PointerShape::Arrow;

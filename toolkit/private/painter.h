@@ -23,9 +23,9 @@ struct Surface {
   uint8_t* pixels;
   Rect rect;  // absolute position of the bitmap
   Rect clip;  // absolute, within rect and the screen
+  uint8_t& At(int x, int y) const { return pixels[(y - rect.y1) * rect.width() + (x - rect.x1)]; }
   void Plot(int x, int y, uint8_t colour) const {
-    if (!clip.Contains(x, y)) return;
-    pixels[(y - rect.y1) * rect.width() + (x - rect.x1)] = colour;
+    if (clip.Contains(x, y)) At(x, y) = colour;
   }
 };
 
