@@ -1,6 +1,7 @@
 // Toolkit costs on the headless host: an event pass with nothing to do, composing and
-// presenting the whole screen, and a pass whose hover handler paints one cell of a frame (the
-// editor's grid stroke).
+// presenting the whole screen, a pass whose hover handler paints one cell of a frame (the
+// editor's grid stroke), and passes that change a small rectangle in one corner of the screen or
+// one in each of two opposite corners.
 #include <benchmark/benchmark.h>
 
 #include <sstream>
@@ -82,6 +83,32 @@ void PassPaintingOneCell(benchmark::State& state) {
   }
 }
 BENCHMARK(PassPaintingOneCell);
+
+// Frames in the top-left and bottom-right corners; each pass paints an 8x8 square in the first
+// (range 1) or in both (range 2), so two far-apart changes can be set against one.
+void PassChangingCorners(benchmark::State& state) {
+  Screen screen;
+  int x = 0, y = 20, w = 40, h = 40;
+  FrameHandle top_left = CreateFrame(x, y, w, h);
+  x = 600, y = 440, w = 40, h = 40;
+  FrameHandle bottom_right = CreateFrame(x, y, w, h);
+  const int corners = static_cast<int>(state.range(0));
+  int step = 0;
+  for (auto _ : state) {
+    ++step;
+    SetFill(1, step % 2 ? 0 : 15);
+    BeginFrameUpdate(top_left);
+    FillBox(10, 30, 17, 37);
+    EndUpdate();
+    if (corners == 2) {
+      BeginFrameUpdate(bottom_right);
+      FillBox(620, 460, 627, 467);
+      EndUpdate();
+    }
+    RunEventPass();
+  }
+}
+BENCHMARK(PassChangingCorners)->Arg(1)->Arg(2)->ArgName("corners");
 
 }  // namespace
 
