@@ -99,8 +99,8 @@ void Select(Dialog& d, int index) {
   }
   if (index < d.top)
     ScrollTo(d, index);
-  else if (index >= d.top + kListRows)
-    ScrollTo(d, index - kListRows + 1);
+  else if (index >= d.top + d.rows.list_rows)
+    ScrollTo(d, index - d.rows.list_rows + 1);
   d.changed.list = true;
   SetMessage(d, "");
 }
@@ -114,7 +114,7 @@ void Relist(Dialog& d, const std::string& select_name) {
   for (size_t i = 0; i < d.listing.entries.size(); ++i)
     if (!select_name.empty() && d.listing.entries[i].name == select_name) {
       d.selected = static_cast<int>(i);
-      d.top = std::clamp(d.selected - kListRows / 2, 0, d.MaxTop());
+      d.top = std::clamp(d.selected - d.rows.list_rows / 2, 0, d.MaxTop());
       d.list_focus = true;
     }
   d.changed.directory = d.changed.list = d.changed.scroll_bar = true;
@@ -230,10 +230,10 @@ bool DialogKey(Dialog& d, const platform::KeyPress& key) {
       Select(d, d.selected + 1);
       return true;
     case Key::PageUp:
-      Select(d, d.selected < 0 ? 0 : d.selected - (kListRows - 1));
+      Select(d, d.selected < 0 ? 0 : d.selected - (d.rows.list_rows - 1));
       return true;
     case Key::PageDown:
-      Select(d, std::max(0, d.selected) + (kListRows - 1));
+      Select(d, std::max(0, d.selected) + (d.rows.list_rows - 1));
       return true;
     case Key::Backspace:
       if (d.cursor > 0) {
@@ -274,7 +274,7 @@ void DragThumb(Dialog& d, int grab_dy) {
     if (!tk.frames.IsOpen(frame)) return;
     const Thumb t = ThumbOf(d);
     const int size = t.y2 - t.y1 + 1;
-    const int span = (kTroughY2 - kTroughY1 + 1) - size;
+    const int span = (d.rows.trough_y2 - kTroughY1 + 1) - size;
     const int y = tk.machine.pointer_y() - frame->rect.y1 - grab_dy - kTroughY1;
     if (span > 0) ScrollTo(d, (y * d.MaxTop() + span / 2) / span);
     DrawChangedParts(d);
@@ -286,7 +286,7 @@ void DragThumb(Dialog& d, int grab_dy) {
 void PressInList(Dialog& d, int y) {
   const int row = (y - kRowY) / kLinePx;
   const int index = d.top + row;
-  if (y < kRowY || row >= kListRows || index >= d.EntryCount()) return;
+  if (y < kRowY || row >= d.rows.list_rows || index >= d.EntryCount()) return;
   const auto now = Clock::now();
   const bool double_click = index == d.last_press_entry &&
                             now - d.last_press_time < std::chrono::milliseconds(kDoubleClickMs);
@@ -304,14 +304,14 @@ void PressInList(Dialog& d, int y) {
 void PressInScrollBar(Dialog& d, int y) {
   if (y < kTroughY1) {
     ScrollTo(d, d.top - 1);
-  } else if (y > kTroughY2) {
+  } else if (y > d.rows.trough_y2) {
     ScrollTo(d, d.top + 1);
-  } else if (d.EntryCount() > kListRows) {
+  } else if (d.EntryCount() > d.rows.list_rows) {
     const Thumb t = ThumbOf(d);
     if (y < t.y1)
-      ScrollTo(d, d.top - (kListRows - 1));
+      ScrollTo(d, d.top - (d.rows.list_rows - 1));
     else if (y > t.y2)
-      ScrollTo(d, d.top + (kListRows - 1));
+      ScrollTo(d, d.top + (d.rows.list_rows - 1));
     else
       DragThumb(d, y - t.y1);
   }
@@ -321,15 +321,15 @@ bool DialogMouse(Dialog& d, const MouseState& mouse) {
   if (d.frame->frozen || Tk().frames.FrameAt(mouse.x, mouse.y) != d.frame) return false;
   if (!mouse.LeftWentDown()) return false;
   const int x = mouse.x - d.frame->rect.x1, y = mouse.y - d.frame->rect.y1;
-  if (x > kListX1 && x < kListX2 && y > kListY1 && y < kListY2) {
+  if (x > kListX1 && x < kListX2 && y > kListY1 && y < d.rows.list_y2) {
     PressInList(d, y);
     return true;
   }
-  if (x >= kBarX1 && x <= kBarX2 && y >= kListY1 && y <= kListY2) {
+  if (x >= kBarX1 && x <= kBarX2 && y >= kListY1 && y <= d.rows.list_y2) {
     PressInScrollBar(d, y);
     return true;
   }
-  if (x >= kFieldX1 && x <= kFieldX2 && y >= kFieldY1 && y <= kFieldY2) {
+  if (x >= kFieldX1 && x <= kFieldX2 && y >= d.rows.field_y1 && y <= d.rows.field_y2) {
     const size_t column =
         static_cast<size_t>(std::max(0, (x - kFieldTextX + kCharPx / 2) / kCharPx));
     d.cursor = d.field_scroll +
@@ -366,17 +366,19 @@ void FileDialog(const std::string& pattern_path, const std::string& title, Handl
   d.mask = parts.mask;
   d.title = title;
   d.completion = completion;
+  d.rows = RowsForScreen(tk.screen.height());
   // Movable like every frame: a right-drag takes it aside to see what lies beneath.
-  d.frame = tk.frames.Add(CentredBox(tk.screen, kWidth, kHeight), Layer::Popup);
+  d.frame = tk.frames.Add(CentredBox(tk.screen, kWidth, d.rows.height), Layer::Popup);
   Frame* frame = d.frame;
   d.listing = ListDirectory(d.directory, d.mask);
   tk.dialogs.dialogs.push_back(std::move(owned));
 
   DrawWholeDialog(d);
-  AddCentredTextButton(tk.painter, frame, Rect{kOkX1, kButtonY1, kOkX2, kButtonY2}, "OK",
-                       OkPressed);
-  AddCentredTextButton(tk.painter, frame, Rect{kCancelX1, kButtonY1, kCancelX2, kButtonY2},
-                       "CANCEL", CancelPressed);
+  AddCentredTextButton(tk.painter, frame, Rect{kOkX1, d.rows.button_y1, kOkX2, d.rows.button_y2},
+                       "OK", OkPressed);
+  AddCentredTextButton(tk.painter, frame,
+                       Rect{kCancelX1, d.rows.button_y1, kCancelX2, d.rows.button_y2}, "CANCEL",
+                       CancelPressed);
 
   InputHook hook;
   hook.key = [frame](const platform::KeyPress& key) {

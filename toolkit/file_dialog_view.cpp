@@ -49,10 +49,10 @@ void DrawDirectoryLine(Dialog& d) {
 }
 
 void DrawList(Dialog& d) {
-  Box(d, kListX1, kListY1, kListX2, kListY2, kWhite, kBlack);
+  Box(d, kListX1, kListY1, kListX2, d.rows.list_y2, kWhite, kBlack);
   const int count = d.EntryCount();
   int row = 0;
-  for (; row < kListRows && d.top + row < count; ++row) {
+  for (; row < d.rows.list_rows && d.top + row < count; ++row) {
     const int index = d.top + row;
     const DirEntry& entry = d.listing.entries[static_cast<size_t>(index)];
     const int y = kRowY + row * kLinePx;
@@ -80,7 +80,7 @@ void DrawList(Dialog& d) {
     notes.push_back({"No files match " + d.mask, kDarkGrey});
   }
   if (d.top + row >= count) {
-    for (size_t i = 0; i < notes.size() && row < kListRows; ++i, ++row)
+    for (size_t i = 0; i < notes.size() && row < d.rows.list_rows; ++i, ++row)
       Text(d, kRowX, kRowY + row * kLinePx,
            CutMiddle(platform::DisplayName(notes[i].first), kRowChars), notes[i].second);
   }
@@ -97,42 +97,44 @@ void DrawArrow(Dialog& d, int y1, bool up) {
 }
 
 void DrawScrollBar(Dialog& d) {
-  Box(d, kBarX1, kListY1, kBarX2, kListY2, kLightGrey, kBlack);
+  Box(d, kBarX1, kListY1, kBarX2, d.rows.list_y2, kLightGrey, kBlack);
   DrawArrow(d, kListY1, true);
-  DrawArrow(d, kListY2 - kArrowPx + 1, false);
-  if (d.EntryCount() > kListRows) {
+  DrawArrow(d, d.rows.list_y2 - kArrowPx + 1, false);
+  if (d.EntryCount() > d.rows.list_rows) {
     const Thumb t = ThumbOf(d);
     Paint().ButtonFace(*d.frame, Abs(d, kBarX1, t.y1, kBarX2, t.y2), ButtonLook::Raised);
   }
 }
 
 void DrawField(Dialog& d) {
-  Box(d, kFieldX1, kFieldY1, kFieldX2, kFieldY2, kWhite, kBlack);
+  Box(d, kFieldX1, d.rows.field_y1, kFieldX2, d.rows.field_y2, kWhite, kBlack);
   // One glyph a character: the shown name is cut, and the cursor placed, by characters.
   const std::string_view from_scroll = std::string_view(d.name).substr(d.field_scroll);
   const std::string shown = platform::DisplayName(from_scroll).substr(0, kFieldChars);
-  Text(d, kFieldTextX, kFieldTextY, shown, kBlack);
+  Text(d, kFieldTextX, d.rows.field_text_y, shown, kBlack);
   const size_t column = platform::CharacterCount(from_scroll.substr(0, d.cursor - d.field_scroll));
   const int cx = kFieldTextX + static_cast<int>(column) * kCharPx;
   Paint().Fill(*d.frame,
-               Abs(d, cx, kFieldTextY + kLinePx - 2, cx + kCharPx - 1, kFieldTextY + kLinePx - 1),
+               Abs(d, cx, d.rows.field_text_y + kLinePx - 2, cx + kCharPx - 1,
+                   d.rows.field_text_y + kLinePx - 1),
                kBlack);
 }
 
 void DrawMessage(Dialog& d) {
-  Paint().Fill(*d.frame, Abs(d, 3, kMessageY, kWidth - 6, kMessageY + kLinePx - 1), kWhite);
+  Paint().Fill(*d.frame, Abs(d, 3, d.rows.message_y, kWidth - 6, d.rows.message_y + kLinePx - 1),
+               kWhite);
   if (!d.message.empty())
-    Text(d, kListX1, kMessageY,
+    Text(d, kListX1, d.rows.message_y,
          CutMiddle(platform::DisplayName(d.message), (kWidth - 20) / kCharPx), kRed);
 }
 
 }  // namespace
 
 Thumb ThumbOf(const Dialog& d) {
-  const int trough = kTroughY2 - kTroughY1 + 1;
+  const int trough = d.rows.trough_y2 - kTroughY1 + 1;
   const int count = d.EntryCount();
-  if (count <= kListRows) return {kTroughY1, kTroughY2};
-  const int size = std::max(10, trough * kListRows / count);
+  if (count <= d.rows.list_rows) return {kTroughY1, d.rows.trough_y2};
+  const int size = std::max(10, trough * d.rows.list_rows / count);
   const int y1 = kTroughY1 + (trough - size) * d.top / d.MaxTop();
   return {y1, y1 + size - 1};
 }
@@ -142,7 +144,7 @@ void DrawWholeDialog(Dialog& d) {
   painter.FrameFace(*d.frame);
   PaintBoxTitle(painter, *d.frame,
                 CutMiddle(platform::DisplayName(d.title), (kWidth - 12) / kCharPx), kBlue);
-  Text(d, kListX1, kFieldTextY, "Name:", kBlack);
+  Text(d, kListX1, d.rows.field_text_y, "Name:", kBlack);
   d.changed = Dialog::Changed{true, true, true, true, true};
   DrawChangedParts(d);
 }

@@ -6,6 +6,7 @@
 
 #include "icon/icon_bitmap.h"
 #include "tests/editor/kav_fixture.h"
+#include "toolkit/session.h"
 #include "toolkit/toolkit.h"
 
 namespace kav_test {
@@ -161,6 +162,27 @@ TEST_P(KavTwoColourTest, FileDialogSavesAndExitWritesTheCorrectedPlaces) {
   EXPECT_EQ(s().exit_code(), 0);
   EXPECT_NE(s().output().find("BYE..."), std::string::npos);
   EXPECT_EQ(ReadFile(dir_ / "KAV.CFG"), c.layout);
+}
+
+// The dialog stands wholly on the screen, on 200 lines with fewer list rows, so the name the
+// user types and the OK button are seen, and a click on OK confirms.
+TEST_P(KavTwoColourTest, FileDialogStandsWhollyOnTheScreenAndItsOkIsClicked) {
+  const TwoColourCase& c = GetParam();
+  StartKav(c.kind);
+  ClickCell(1, 1);
+  ChooseFile('v');
+  const toolkit::Rect r = toolkit::FrameRect(toolkit::NewestFileDialog());
+  ASSERT_FALSE(r.Empty());
+  EXPECT_GE(r.y1, 0);
+  EXPECT_LE(r.y2, c.height - 1);
+  EXPECT_GE(r.x1, 0);
+  EXPECT_LE(r.x2, c.width - 1);
+  s().Type("frog");
+  EXPECT_TRUE(ShowsText("frog", 0)) << "the name field is on the screen";
+  // OK: 70 pixels wide, 100 left of the dialog's middle, its bottom 8 above the dialog's.
+  s().HumanClick(r.x1 + 135, r.y2 - 20);
+  EXPECT_EQ(DialogTitle(), "");
+  EXPECT_NE(ReadFile(dir_ / "FROG.C").find("0x40"), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Adapters, KavTwoColourTest, ::testing::ValuesIn(kCases),

@@ -18,23 +18,48 @@ namespace toolkit {
 
 namespace file_dialog_layout {
 // Relative to the dialog's top-left corner.
-inline constexpr int kWidth = 400, kHeight = 306;
+inline constexpr int kWidth = 400;
 inline constexpr int kCharPx = 8, kLinePx = 14;
 inline constexpr int kDirY = 24;
-inline constexpr int kListX1 = 10, kListY1 = 42, kListRows = 13;
-inline constexpr int kListX2 = kWidth - 31, kListY2 = kListY1 + kListRows * kLinePx + 5;
+inline constexpr int kListX1 = 10, kListY1 = 42, kFullListRows = 13, kFewestListRows = 3;
+inline constexpr int kListX2 = kWidth - 31;
 inline constexpr int kRowX = kListX1 + 4, kRowY = kListY1 + 3;
 inline constexpr int kRowChars = (kListX2 - 2 - kRowX) / kCharPx;
 inline constexpr int kBarX1 = kWidth - 29, kBarX2 = kWidth - 14, kArrowPx = 16;
-inline constexpr int kTroughY1 = kListY1 + kArrowPx, kTroughY2 = kListY2 - kArrowPx;
-inline constexpr int kFieldX1 = 58, kFieldY1 = kListY2 + 7, kFieldX2 = kWidth - 14;
-inline constexpr int kFieldY2 = kFieldY1 + kLinePx + 3;
-inline constexpr int kFieldTextX = kFieldX1 + 4, kFieldTextY = kFieldY1 + 2;
+inline constexpr int kTroughY1 = kListY1 + kArrowPx;
+inline constexpr int kFieldX1 = 58, kFieldX2 = kWidth - 14;
+inline constexpr int kFieldTextX = kFieldX1 + 4;
 inline constexpr int kFieldChars = (kFieldX2 - 2 - kFieldTextX) / kCharPx;
-inline constexpr int kMessageY = kFieldY2 + 4;
-inline constexpr int kButtonY1 = kMessageY + kLinePx + 4, kButtonY2 = kButtonY1 + 23;
 inline constexpr int kOkX1 = kWidth / 2 - 100, kOkX2 = kWidth / 2 - 30;
 inline constexpr int kCancelX1 = kWidth / 2 + 30, kCancelX2 = kWidth / 2 + 100;
+
+// Everything below the list moves with the number of rows the list shows.
+struct Rows {
+  int list_rows, list_y2, trough_y2;
+  int field_y1, field_y2, field_text_y, message_y, button_y1, button_y2, height;
+};
+constexpr Rows RowsOf(int list_rows) {
+  Rows r{};
+  r.list_rows = list_rows;
+  r.list_y2 = kListY1 + list_rows * kLinePx + 5;
+  r.trough_y2 = r.list_y2 - kArrowPx;
+  r.field_y1 = r.list_y2 + 7;
+  r.field_y2 = r.field_y1 + kLinePx + 3;
+  r.field_text_y = r.field_y1 + 2;
+  r.message_y = r.field_y2 + 4;
+  r.button_y1 = r.message_y + kLinePx + 4;
+  r.button_y2 = r.button_y1 + 23;
+  r.height = r.button_y2 + 8;
+  return r;
+}
+// The full list where the screen is tall enough; on a short screen (200 lines) fewer rows, so
+// that the name field and the buttons stay on the screen.
+constexpr Rows RowsForScreen(int screen_height) {
+  int rows = kFullListRows;
+  while (rows > kFewestListRows && RowsOf(rows).height > screen_height) --rows;
+  return RowsOf(rows);
+}
+static_assert(RowsOf(kFullListRows).height == 306);
 }  // namespace file_dialog_layout
 
 struct Dialog {
@@ -59,8 +84,10 @@ struct Dialog {
     bool directory = false, list = false, scroll_bar = false, field = false, message = false;
   } changed;
 
+  file_dialog_layout::Rows rows = file_dialog_layout::RowsOf(file_dialog_layout::kFullListRows);
+
   int EntryCount() const { return static_cast<int>(listing.entries.size()); }
-  int MaxTop() const { return std::max(0, EntryCount() - file_dialog_layout::kListRows); }
+  int MaxTop() const { return std::max(0, EntryCount() - rows.list_rows); }
 };
 
 struct DialogSystem {
