@@ -25,6 +25,7 @@ constexpr std::string_view kHelp =
     "\n"
     "KAV_VIDEO=ega gives an EGA screen (640x350) instead of VGA (640x480); cga or mcga\n"
     "640x200 and hercules 720x348 in two colours.\n"
+    "KAV_HOST=x11 or sdl picks the window host (x11 where an X display answers).\n"
     "The panel places are kept in KAV.CFG in the current directory. See kav(1).\n";
 
 constexpr std::string_view kVersion =
