@@ -53,9 +53,14 @@ grep -Eq "^text [fc]$" "$E2E_APP_OUT" && e2e_fail "Alt+F or Ctrl+C arrived as te
 # The program moves the pointer: the host mouse goes to the middle of screen pixel (320, 200).
 e2e_type "w"
 e2e_wait_output "^warped 320 200$"
-sleep 0.3
 read -r wx wy < <(e2e_window_position)
-read -r mx my < <(xdotool getmouselocation --shell | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+# The warp is a request on the program's own connection, which the server may take after
+# xdotool's question on another: ask until it has been taken.
+for ((i = 0; i < 200; i++)); do
+  read -r mx my < <(xdotool getmouselocation --shell | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+  [[ "$mx $my" == "$((wx + 641)) $((wy + 401))" ]] && break
+  sleep 0.05
+done
 [[ "$mx $my" == "$((wx + 641)) $((wy + 401))" ]] ||
   e2e_fail "host mouse at $mx,$my after the warp, expected $((wx + 641)),$((wy + 401))"
 
