@@ -12,6 +12,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -29,6 +30,18 @@
 #include <sstream>
 #include <utility>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KAV_CHILD_FORKS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || \
+    __has_feature(memory_sanitizer)
+#define KAV_CHILD_FORKS 0
+#endif
+#endif
+#ifndef KAV_CHILD_FORKS
+#define KAV_CHILD_FORKS 0
+#endif
 
 namespace platform {
 
@@ -252,16 +265,33 @@ int LinkUnnamed(int fd, const char* proc_path, int directory, const char* name) 
   return errno;
 }
 
+#if !KAV_CHILD_FORKS
+// The child of RunToTheEnd: it shares the parent's memory and runs on a stack of its own.
+int RunSteps(void* steps) {
+  return (*static_cast<const std::function<int()>*>(steps))();
+}
+#endif
+
 // Runs `steps` to their end in a child process that holds every signal, and waits for it: a
 // SIGKILL of this process meanwhile kills only the waiting, and the child still finishes. The
-// child uses system calls only (no allocation), as a child of a threaded process must. Without a
-// child (fork refused) the steps run here. -1: the child's answer was lost (SIGCHLD ignored).
+// child shares this process's memory (no copy of its pages, which made a fork cost more than the
+// whole rest of a load) and this thread stands still until it ends, so it makes system calls
+// only (no allocation). The sanitizers' runtimes do not follow a child on a stack of its own, so
+// their builds fork. Without a child (refused) the steps run here. -1: the child's answer was
+// lost (SIGCHLD ignored).
 int RunToTheEnd(const std::function<int()>& steps) {
   sigset_t all, old;
   ::sigfillset(&all);
   ::pthread_sigmask(SIG_SETMASK, &all, &old);
+#if KAV_CHILD_FORKS
   const pid_t child = ::fork();
   if (child == 0) ::_exit(steps());
+#else
+  // The parent's thread waits until the child ends, so the child's stack may lie in its frame.
+  alignas(16) char stack[32 * 1024];
+  const pid_t child = ::clone(RunSteps, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD,
+                              const_cast<std::function<int()>*>(&steps));
+#endif
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (child < 0) return steps();
   int status = 0;
