@@ -145,6 +145,9 @@ class SdlHost : public Host {
   // The window was shown or resized and its exposure has not come yet: drawing now would be lost.
   bool awaiting_expose_ = true;
   bool close_seen_ = false;
+  void ToggleFullScreen();
+  bool own_full_screen_ = false;   // grown to the display by ourselves (no window manager)
+  SDL_Rect windowed_{0, 0, 0, 0};  // where the window stood before
   std::string title_;
   Uint16 text_key_mod_ = 0;  // modifiers of the last key pressed
   // The host cursor: the picture it shows, made at the window's scale.
@@ -239,7 +242,7 @@ void SdlHost::FitScale(int scale, int& width, int& height) const {
 
 bool SdlHost::FitWindowToScreen(int scale) {
   SDL_SetWindowMinimumSize(window_, screen_w_, screen_h_);
-  if (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) return false;
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) || own_full_screen_) return false;
   int old_w = 0, old_h = 0, x = 0, y = 0;
   SDL_GetWindowSize(window_, &old_w, &old_h);
   SDL_GetWindowPosition(window_, &x, &y);
@@ -597,6 +600,36 @@ void SdlHost::Translate(const SDL_Event& event) {
   }
 }
 
+// Full screen is asked of the window manager. Where none frames the window (no frame extents:
+// a bare X server), the request would go unanswered while SDL took the window for the display's
+// size, and the picture, centred in a size it does not have, would stand partly off the screen;
+// there the window is itself moved onto the display and grown to it, and put back after.
+void SdlHost::ToggleFullScreen() {
+  if (own_full_screen_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    own_full_screen_ = false;
+    return;
+  }
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool managed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                       (top | left | bottom | right) != 0;
+  SDL_Rect display;
+  if (fullscreen || managed ||
+      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) {
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    return;
+  }
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, display.x, display.y);
+  SDL_SetWindowSize(window_, display.w, display.h);
+  own_full_screen_ = true;
+}
+
 void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
   const Uint16 mod = key.keysym.mod;
   const bool alt = (mod & KMOD_ALT) != 0;
@@ -607,8 +640,7 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
 
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
     if (key.repeat) return;
-    const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    ToggleFullScreen();
     need_full_redraw_ = true;
     awaiting_expose_ = true;
     return;

@@ -88,6 +88,26 @@ read -r ww wh < <(e2e_window_size)
 ((wx >= 0 && wy >= 0 && wx + ww <= 1600 && wy + wh <= 1200)) ||
   e2e_fail "the window ${ww}x${wh}+${wx}+${wy} leaves the display"
 
+# Alt+Enter: full screen shows the whole picture, centred, on a display with no window manager
+# (the window covers the display at its corner); a second Alt+Enter puts the window back.
+window_geometry() { echo "$(e2e_window_size) $(e2e_window_position)"; }
+wait_geometry() {
+  local want=$1 i
+  for ((i = 0; i < 50; i++)); do
+    [[ $(window_geometry) == "$want" ]] && return 0
+    sleep 0.1
+  done
+  e2e_fail "the window is $(window_geometry), not $want, after Alt+Enter"
+}
+windowed=$(window_geometry)
+e2e_key alt+Return
+wait_geometry "1600 1200 0 0"
+wait_screen 320 2 00aaaa  # the menu bar's middle, where the centred picture puts it
+wait_screen 639 2 00aaaa  # and its right end
+e2e_key alt+Return
+wait_geometry "$windowed"
+wait_screen 320 2 00aaaa
+
 # Draw: four single cells and a stroke along row 10 from column 2 to column 6, the pointer
 # resting in each cell until it shows set (a pass may take several moves at once).
 click_cell 0 0
