@@ -1,0 +1,122 @@
+// The native X11 window host's one class, shared by its files: x11_host.cpp (the window, the
+// picture on the server, full screen, waiting), x11_host_input.cpp (events and keys) and
+// x11_host_cursor.cpp (the pointer as an X cursor).
+#pragma once
+
+#include <xcb/render.h>
+#include <xcb/xcb.h>
+#include <xcb/xcb_renderutil.h>
+// xcb/xkb.h names a member "explicit", a C++ keyword.
+#define explicit explicit_
+#include <xcb/xkb.h>
+#undef explicit
+#include <xkbcommon/xkbcommon-x11.h>
+#include <xkbcommon/xkbcommon.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host_signals.h"
+#include "platform/host_trace.h"
+#include "platform/private/window_hosts.h"
+
+namespace platform {
+
+// Fixed-point 16.16 as XRender's transforms take it.
+inline xcb_render_fixed_t Fixed(double value) {
+  return static_cast<xcb_render_fixed_t>(value * 65536.0);
+}
+
+class X11Host : public Host {
+ public:
+  ~X11Host() override { Quit(); }
+
+  bool Open(const std::string& title, int width, int height, PixelAspect aspect,
+            std::string& error);
+
+  void Present(VideoAdapter& adapter) override;
+  bool PollInput(InputEvent& event) override;
+  void WaitForInput(int timeout_ms) override;
+  void WarpPointer(int x, int y) override;
+  void Quit() override;
+  void SetTitle(const std::string& title) override;
+  void SetIcon(const std::vector<WindowIcon>& sizes) override;
+  bool SetHostPointer(const PointerPicture* picture) override;
+
+ private:
+  struct Placement {
+    int scale_x = 1, scale_y = 1, left = 0, top = 0;
+  };
+  xcb_atom_t Atom(const char* name);
+  bool FindFormats();
+  void MakeScreenPixmap(int width, int height);
+  void FreeScreenPixmap();
+  Placement Place() const;
+  void ApplyScale();
+  void Upload(const VideoAdapter& adapter, const Rect& rect);
+  void Show(const Rect& screen_rect);
+  void ShowWindowArea(int x, int y, int w, int h);
+  // The window for `scale` shaped pixels, as large as the desktop allows: fewer shaped pixels,
+  // or square ones one to one when the desktop cannot take even one shaped pixel.
+  void WindowSizeFor(int scale, int& width, int& height) const;
+  void FitWindowToScreen(int width, int height, int scale);
+  void ToggleFullScreen();
+  bool WindowManagerDoesFullScreen();
+  void RootPosition(int& x, int& y);
+  void Translate(xcb_generic_event_t* event);
+  void TranslateKey(const xcb_key_press_event_t& key);
+  void TranslateKeyUp(const xcb_key_release_event_t& key);
+  void PushPointer(InputKind kind, int window_x, int window_y, int button);
+  void Push(const InputEvent& event) { queue_.push_back(event); }
+  void TakeSignal();
+  void StartSignalWatch();
+  void StopSignalWatch();
+  xcb_cursor_t CursorFor(const PointerPicture& picture, int scale_x, int scale_y);
+  void ApplyCursor();
+
+  xcb_connection_t* conn_ = nullptr;
+  xcb_screen_t* screen_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  xcb_pixmap_t pixmap_ = 0;
+  xcb_render_picture_t pixmap_picture_ = 0, window_picture_ = 0;
+  xcb_render_pictformat_t window_format_ = 0, argb_format_ = 0;
+  uint8_t depth_ = 24;
+  uint32_t max_request_bytes_ = 0;
+  xcb_atom_t wm_protocols_ = 0, wm_delete_ = 0, net_wm_name_ = 0, utf8_string_ = 0;
+  xcb_atom_t net_wm_pid_ = 0, net_wm_icon_ = 0;
+  // Where the window stands on the root, from the server's ConfigureNotify while no window
+  // manager has reparented it (or from its synthetic ones); asked for otherwise.
+  int root_x_ = 0, root_y_ = 0;
+  bool root_position_known_ = true, reparented_ = false;
+  xkb_context* xkb_context_ = nullptr;
+  xkb_keymap* keymap_ = nullptr;
+  xkb_state* xkb_state_ = nullptr;
+  std::deque<InputEvent> queue_;
+  std::vector<uint32_t> upload_;  // one changed rectangle as pixels, rows end to end
+  int screen_w_ = 0, screen_h_ = 0;
+  int window_w_ = 0, window_h_ = 0;
+  int applied_scale_x_ = 0, applied_scale_y_ = 0;
+  PixelAspect aspect_;  // of the screen shown now
+  bool need_full_upload_ = true;
+  bool mapped_ = false, exposed_ = false;
+  bool full_screen_ = false;
+  int saved_x_ = 0, saved_y_ = 0, saved_w_ = 0, saved_h_ = 0;
+  std::string title_;
+  // The host cursor: the picture it shows (none: an invisible cursor), made per scale.
+  bool cursor_wanted_ = false;
+  PointerPicture cursor_picture_;
+  std::map<std::string, xcb_cursor_t> cursors_;
+  xcb_cursor_t blank_cursor_ = 0;
+};
+
+}  // namespace platform
