@@ -816,3 +816,10 @@ std::unique_ptr<Host> OpenSdlHost(const std::string& title, int width, int heigh
 }
 
 }  // namespace platform
+
+// The module's one entry point, found by name when kav loads the SDL host (window_host.cpp).
+extern "C" __attribute__((visibility("default"))) platform::Host* KavOpenSdlHost(
+    const std::string& title, int width, int height, platform::PixelAspect aspect,
+    std::string& error) {
+  return platform::OpenSdlHost(title, width, height, aspect, error).release();
+}

@@ -1,6 +1,9 @@
 // OpenWindowMachine: the window host chosen once, at start-up. The native X11 host where an X
 // display is reachable (it keeps the picture and the pointer on the X server); the SDL2 host
 // otherwise (Wayland, the Linux console's KMS, other systems). KAV_HOST=x11 or sdl forces one.
+#include <dlfcn.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -12,6 +15,8 @@
 namespace platform {
 
 namespace {
+
+constexpr const char* kSdlModule = "kav-sdl-host.so";
 
 enum class HostChoice { Default, X11, Sdl };
 
@@ -41,7 +46,33 @@ std::unique_ptr<Host> TryX11(const std::string& title, int w, int h, PixelAspect
 std::unique_ptr<Host> TrySdl(const std::string& title, int w, int h, PixelAspect aspect,
                              std::string& error) {
 #ifdef KAV_HAVE_SDL_HOST
-  return OpenSdlHost(title, w, h, aspect, error);
+  // Loaded only now, so a run on the X11 host maps none of SDL2's libraries.
+  std::string self_dir = "/";
+  char self[4096];
+  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n > 0) {
+    self_dir.assign(self, static_cast<size_t>(n));
+    self_dir.erase(self_dir.find_last_of('/') + 1);
+  }
+  std::string tried;
+  for (const char* place : {"../lib/kav/", ""}) {
+    const std::string path = self_dir + place + kSdlModule;
+    void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) {
+      if (tried.empty()) tried = dlerror();
+      continue;
+    }
+    using OpenFunction = Host* (*)(const std::string&, int, int, PixelAspect, std::string&);
+    auto open = reinterpret_cast<OpenFunction>(dlsym(module, "KavOpenSdlHost"));
+    if (open == nullptr) {
+      error = std::string("the SDL window host ") + path + " is broken: " + dlerror();
+      return nullptr;
+    }
+    // The module stays loaded: the host's code and SDL2 live there until the program ends.
+    return std::unique_ptr<Host>(open(title, w, h, aspect, error));
+  }
+  error = std::string("the SDL window host is not installed (") + tried + ")";
+  return nullptr;
 #else
   (void)title, (void)w, (void)h, (void)aspect;
   error = "this build has no SDL window host (built without SDL2)";
