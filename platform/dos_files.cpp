@@ -274,11 +274,11 @@ int RunSteps(void* steps) {
 
 // Runs `steps` to their end in a child process that holds every signal, and waits for it: a
 // SIGKILL of this process meanwhile kills only the waiting, and the child still finishes. The
-// child shares this process's memory (no copy of its pages, which made a fork cost more than the
-// whole rest of a load) and this thread stands still until it ends, so it makes system calls
-// only (no allocation). The sanitizers' runtimes do not follow a child on a stack of its own, so
-// their builds fork. Without a child (refused) the steps run here. -1: the child's answer was
-// lost (SIGCHLD ignored).
+// child shares this process's memory, files and signal handlers (no copy of its pages, which made
+// a fork cost more than the whole rest of a load), and this thread stands still until it ends, so
+// it makes system calls only (no allocation). The sanitizers' runtimes do not follow a child on a
+// stack of its own, so their builds fork. Without a child (refused) the steps run here. -1: the
+// child's answer was lost (SIGCHLD ignored).
 int RunToTheEnd(const std::function<int()>& steps) {
   sigset_t all, old;
   ::sigfillset(&all);
@@ -289,8 +289,10 @@ int RunToTheEnd(const std::function<int()>& steps) {
 #else
   // The parent's thread waits until the child ends, so the child's stack may lie in its frame.
   alignas(16) char stack[32 * 1024];
-  const pid_t child = ::clone(RunSteps, stack + sizeof stack, CLONE_VM | CLONE_VFORK | SIGCHLD,
-                              const_cast<std::function<int()>*>(&steps));
+  const pid_t child =
+      ::clone(RunSteps, stack + sizeof stack,
+              CLONE_VM | CLONE_VFORK | CLONE_FILES | CLONE_FS | CLONE_SIGHAND | CLONE_IO | SIGCHLD,
+              const_cast<std::function<int()>*>(&steps));
 #endif
   ::pthread_sigmask(SIG_SETMASK, &old, nullptr);
   if (child < 0) return steps();
