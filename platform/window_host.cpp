@@ -16,8 +16,6 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kSdlModule = "kav-sdl-host.so";
-
 enum class HostChoice { Default, X11, Sdl };
 
 HostChoice ChoiceFromEnvironment() {
@@ -46,6 +44,7 @@ std::unique_ptr<Host> TryX11(const std::string& title, int w, int h, PixelAspect
 std::unique_ptr<Host> TrySdl(const std::string& title, int w, int h, PixelAspect aspect,
                              std::string& error) {
 #ifdef KAV_HAVE_SDL_HOST
+  constexpr const char* kSdlModule = "kav-sdl-host.so";
   // Loaded only now, so a run on the X11 host maps none of SDL2's libraries.
   std::string self_dir = "/";
   char self[4096];
