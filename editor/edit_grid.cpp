@@ -133,8 +133,10 @@ int GridMouseHandler(FrameHandle, AreaHandle) {
   if (PaintMode == 0) PaintMode = PixelIsSet(column, row) ? -1 : 1;
   if (CellDoneFlag == 1) return 0;
   CellDoneFlag = 1;
-  ModifiedFlag = 1;
-  ShowFileInTitle();
+  if (ModifiedFlag != 1) {  // the title changes once a stroke, not at every cell
+    ModifiedFlag = 1;
+    ShowFileInTitle();
+  }
   RecordStrokeStep();
   PaintStrokeCell(column, row);
   return 0;
