@@ -41,8 +41,9 @@ std::unique_ptr<Host> TryX11(const std::string& title, int w, int h, PixelAspect
 #endif
 }
 
+// advice: what the user can do about a failure, where it is not the display's absence.
 std::unique_ptr<Host> TrySdl(const std::string& title, int w, int h, PixelAspect aspect,
-                             std::string& error) {
+                             std::string& error, std::string& advice) {
 #ifdef KAV_HAVE_SDL_HOST
   constexpr const char* kSdlModule = "kav-sdl-host.so";
   // Loaded only now, so a run on the X11 host maps none of SDL2's libraries.
@@ -71,9 +72,10 @@ std::unique_ptr<Host> TrySdl(const std::string& title, int w, int h, PixelAspect
     return std::unique_ptr<Host>(open(title, w, h, aspect, error));
   }
   error = std::string("the SDL window host is not installed (") + tried + ")";
+  advice = "Install kav again, or on an X display set KAV_HOST=x11.";
   return nullptr;
 #else
-  (void)title, (void)w, (void)h, (void)aspect;
+  (void)title, (void)w, (void)h, (void)aspect, (void)advice;
   error = "this build has no SDL window host (built without SDL2)";
   return nullptr;
 #endif
@@ -94,7 +96,7 @@ std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& 
   const VideoAdapter probe(kind);
   const int w = probe.visible_width(), h = probe.visible_height();
   const PixelAspect aspect = probe.pixel_aspect();
-  std::string error;
+  std::string error, advice = "Set DISPLAY or run under Xvfb.";
   std::unique_ptr<Host> host;
   const char* chosen = "x11";
   switch (ChoiceFromEnvironment()) {
@@ -102,7 +104,7 @@ std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& 
       host = TryX11(title, w, h, aspect, error);
       break;
     case HostChoice::Sdl:
-      host = TrySdl(title, w, h, aspect, error);
+      host = TrySdl(title, w, h, aspect, error, advice);
       chosen = "sdl";
       break;
     case HostChoice::Default:
@@ -111,8 +113,14 @@ std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& 
 #endif
 #if defined(KAV_HAVE_SDL_HOST)
       if (!host) {
-        host = TrySdl(title, w, h, aspect, error);
+        std::string sdl_error, sdl_advice = advice;
+        host = TrySdl(title, w, h, aspect, sdl_error, sdl_advice);
         chosen = "sdl";
+        // Where the X display was tried and failed, its reason says more than the fallback's.
+        if (!host && error.empty()) {
+          error = sdl_error;
+          advice = sdl_advice;
+        }
       }
 #else
       if (!host && !HaveX11Display()) error = "no display (DISPLAY is not set)";
@@ -120,8 +128,7 @@ std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& 
       break;
   }
   if (!host) {
-    std::fprintf(stderr, "kav: cannot open a window: %s. Set DISPLAY or run under Xvfb.\n",
-                 error.c_str());
+    std::fprintf(stderr, "kav: cannot open a window: %s. %s\n", error.c_str(), advice.c_str());
     return nullptr;
   }
   HostTrace(chosen);

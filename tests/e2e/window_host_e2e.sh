@@ -15,6 +15,15 @@ status=$?
 [[ $err == *"cannot open a window: no display (DISPLAY is not set). Set DISPLAY or run under Xvfb."* ]] ||
   e2e_fail "without a display it said: $err"
 
+# A program whose SDL window host was not installed beside it says that, not "no display".
+if [[ ${KAV_HOST:-} == sdl ]]; then
+  mkdir -p "$E2E_WORK/lonely"
+  cp "$BIN" "$E2E_WORK/lonely/"
+  err=$(env -u DISPLAY KAV_HOST=sdl timeout 10 "$E2E_WORK/lonely/$(basename "$BIN")" 2>&1 >/dev/null)
+  [[ $err == *"the SDL window host is not installed"*"Install kav again, or on an X display set KAV_HOST=x11."* ]] ||
+    e2e_fail "without its SDL module the program said: $err"
+fi
+
 e2e_start_xvfb 1600x1200x24
 
 # --- graphics mode ---------------------------------------------------------------------------
