@@ -43,7 +43,8 @@ void Compositor::Start() {
   screen_.DamageLayout(screen_.rect());  // a new desktop bitmap to draw on
   pointer_dirty_ = true;
   drawn_pointer_ = platform::kEmptyRect;
-  Present();
+  // Not shown yet: the program sets up its screen first, and the event loop's first pass shows
+  // it, so a mode change reaches the window as one picture instead of the bare desktop first.
 }
 
 void Compositor::UseTwoColours() {

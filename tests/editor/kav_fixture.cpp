@@ -54,6 +54,10 @@ editor::TitleEnd KavTest::RunTitleScreen(platform::AdapterKind kind, bool key_wa
 
 void KavTest::StartKav(platform::AdapterKind kind) {
   ASSERT_EQ(RunTitleScreen(kind), editor::TitleEnd::KeyWaiting);
+  StartMainScreen();
+}
+
+void KavTest::StartMainScreen() {
   for (editor::KavStep step :
        {editor::KavStep::WriteDesktopSettings, editor::KavStep::StartToolkit,
         editor::KavStep::InstallCriticalErrorHandler, editor::KavStep::SetUpMainScreen})

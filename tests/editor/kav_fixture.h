@@ -26,6 +26,8 @@ class KavTest : public ::testing::Test {
   void StartKav(platform::AdapterKind kind = platform::AdapterKind::Vga);
   // Only the title screen, on a fresh machine in text mode.
   editor::TitleEnd RunTitleScreen(platform::AdapterKind kind, bool key_waiting = true);
+  // After the title screen: the entry's steps up to the event loop, and the passes it runs.
+  void StartMainScreen();
 
   testing_support::Session& s() { return *session_; }
   uint8_t Pixel(int x, int y) const { return session_->Pixel(x, y); }

@@ -378,6 +378,25 @@ TEST_F(KavTest, CtrlBreakAndSignalsEndAtOnceWithoutTheLayoutFile) {
   }
 }
 
+// The key on the title screen changes the mode; the window gets the main screen as one
+// picture, not the bare desktop first and the panels after (each a full redraw of the window).
+TEST_F(KavTest, TheMainScreenReachesTheWindowAsOnePicture) {
+  for (AdapterKind kind : {AdapterKind::Vga, AdapterKind::Ega, AdapterKind::Cga}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    editor::ResetEditorState();
+    ASSERT_EQ(RunTitleScreen(kind), editor::TitleEnd::KeyWaiting);
+    const int shown_before = s().host().changed_present_count();
+    StartMainScreen();
+    EXPECT_EQ(s().host().changed_present_count(), shown_before + 1);
+    const platform::VideoAdapter& adapter = s().machine().adapter();
+    const platform::Rect whole{0, 0, adapter.visible_width() - 1, adapter.visible_height() - 1};
+    bool covered = false;
+    for (const platform::Rect& r : s().host().last_changes()) covered |= r == whole;
+    EXPECT_TRUE(covered);
+    EXPECT_EQ(CellColour(0, 0), 15);  // and that picture is the main screen
+  }
+}
+
 TEST_F(KavTest, ClosingTheWindowIsTheExitCommand) {
   StartKav();
   s().CloseWindow();

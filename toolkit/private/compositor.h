@@ -25,7 +25,8 @@ class Compositor {
   // A two-colour screen: every colour is composed as ink or paper (two_colours.h) and the plane
   // gets the adapter's dark and lit pixels.
   void UseTwoColours();
-  // Draws the desktop, composes the whole screen and presents it; from now on presents show.
+  // Draws the desktop and damages the whole screen; from now on presents show (the next one
+  // shows the whole screen).
   void Start();
   void Stop() { stopped_ = true; }  // the program ends: nothing is shown any more
   // The desktop as a bitmap to draw on (empty before Start).
