@@ -13,7 +13,6 @@
 #include <iterator>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,20 +98,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const bool console = (choice & 4) != 0;
   ConsoleState state;
-  std::ostringstream out, err;
+  std::string out, err;
   const loader::ExitCode code = loader::RunGlyphin(
       arguments, console ? std::nullopt : std::optional<std::string>(font_path),
       [&] { return std::make_unique<ConsoleStandIn>(font_bytes, state); }, out, err);
   const int exit_code = static_cast<int>(code);
   Check(exit_code >= 0 && exit_code <= 4);
   Check((exit_code == 1) == (arguments.size() != 1));
-  for (const char c : out.str() + err.str()) {
+  for (const char c : out + err) {
     Check(static_cast<unsigned char>(c) >= 0x20 || c == '\n' || c == '\a');
   }
   // The line on a load that read part of the icon, and only then.
-  Check(err.str().empty() || (exit_code == 0 && err.str().rfind("Only ", 0) == 0 &&
-                              err.str().find('\n') == err.str().size() - 1));
-  Check((exit_code == 0) == out.str().empty());
+  Check(err.empty() ||
+        (exit_code == 0 && err.rfind("Only ", 0) == 0 && err.find('\n') == err.size() - 1));
+  Check((exit_code == 0) == out.empty());
 
   if (console) {
     if (!state.written) {

@@ -103,37 +103,37 @@ std::string ForTerminal(std::string_view name) {
   return shown;
 }
 
-void CannotLoad(std::ostream& out, const std::string& target, const std::string& reason) {
-  out << "\nCan't load the icon into " << target << ": " << reason << ".\a\n";
+void CannotLoad(std::string& out, const std::string& target, const std::string& reason) {
+  out += "\nCan't load the icon into " + target + ": " + reason + ".\a\n";
 }
 
-void NoConsole(std::ostream& out, const std::string& reason) {
-  out << "\nCan't load the icon: " << reason << ".\n"
-      << "GLYPHIN needs a Linux console, or a PSF font file named in GLYPHIN_FONT.\a\n";
+void NoConsole(std::string& out, const std::string& reason) {
+  out += "\nCan't load the icon: " + reason + ".\n" +
+         "GLYPHIN needs a Linux console, or a PSF font file named in GLYPHIN_FONT.\a\n";
 }
 
 }  // namespace
 
 ExitCode RunGlyphin(std::span<const std::string> arguments,
                     const std::optional<std::string>& font_file, const ConsoleFactory& console,
-                    std::ostream& out, std::ostream& err) {
+                    std::string& out, std::string& err) {
   if (arguments.size() != 1) {
-    out << kSyntax;
+    out += kSyntax;
     return ExitCode::WrongArguments;
   }
   if (arguments[0] == "--help" || arguments[0] == "--version") {
-    out << (arguments[0] == "--help" ? kHelp : kVersion);
+    out += arguments[0] == "--help" ? kHelp : kVersion;
     return ExitCode::Answered;
   }
   const std::string& path = arguments[0];
-  platform::OpenResult opened = platform::OpenForReading(path, icon::kIconFileReadLimit);
-  if (!opened.stream) {
-    out << "Can't open " << ForTerminal(path) << ".\a\n";
+  platform::FileStart icon_file = platform::ReadFileStart(path, icon::kIconFileReadLimit);
+  if (!icon_file.ok) {
+    out += "Can't open " + ForTerminal(path) + ".\a\n";
     return ExitCode::CannotOpen;
   }
-  platform::TextReader reader(*opened.stream);
+  platform::TextReader reader(icon_file.bytes);
   if (!FindIconLine(reader)) {
-    out << "\n" << ForTerminal(path) << " is not an icon file.\a\n";
+    out += "\n" + ForTerminal(path) + " is not an icon file.\a\n";
     return ExitCode::NotIconFile;
   }
 
@@ -178,7 +178,6 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
 
   GlyphBuffer glyphs{};
   const int read_values = ReadGlyphValues(reader, h, glyphs);
-  opened.stream.reset();
 
   platform::ReplaceGlyphs(font, kFirstGlyph, kGlyphCount,
                           std::span(glyphs).first(static_cast<size_t>(kGlyphCount * h)));
@@ -186,8 +185,8 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
     return refused(written.reason);
   // Loaded all the same, as on DOS; only the user learns that part of the icon is missing.
   if (read_values < kFileValues) {
-    err << "Only " << read_values << " of " << kFileValues << " icon values could be read from "
-        << ForTerminal(path) << "; the other rows are blank.\n";
+    err += "Only " + std::to_string(read_values) + " of " + std::to_string(kFileValues) +
+           " icon values could be read from " + ForTerminal(path) + "; the other rows are blank.\n";
   }
   return ExitCode::Loaded;
 }

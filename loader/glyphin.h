@@ -4,7 +4,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string>
 
@@ -26,9 +25,10 @@ using ConsoleFactory = std::function<std::unique_ptr<platform::CharacterGenerato
 
 // arguments: the command line without the program name; "--help" or "--version" as the one
 // argument writes its text instead of loading. font_file: GLYPHIN_FONT, when set and
-// not empty. Messages go to out; err gets the one line that says an icon was read only in part.
+// not empty. Messages are added to out (for standard output); err gets the one line that says an
+// icon was read only in part (for standard error).
 ExitCode RunGlyphin(std::span<const std::string> arguments,
                     const std::optional<std::string>& font_file, const ConsoleFactory& console,
-                    std::ostream& out, std::ostream& err);
+                    std::string& out, std::string& err);
 
 }  // namespace loader

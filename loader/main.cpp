@@ -1,14 +1,31 @@
 // The glyphin program: GLYPHIN filename.ext loads an icon file into glyphs 220-227 of the Linux
-// console font, or of the PSF font file named in GLYPHIN_FONT.
+// console font, or of the PSF font file named in GLYPHIN_FONT. It writes its messages itself,
+// without the C++ streams, so that it starts and ends like a C tool.
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
-#include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "loader/glyphin.h"
 #include "platform/linux_console_font.h"
+
+namespace {
+
+void WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t written = ::write(fd, text.data(), text.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return;
+    text.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -16,9 +33,11 @@ int main(int argc, char** argv) {
   if (const char* value = std::getenv("GLYPHIN_FONT"); value != nullptr && *value != '\0') {
     font_file = value;
   }
+  std::string out, err;
   const loader::ExitCode code = loader::RunGlyphin(
-      arguments, font_file, [] { return std::make_unique<platform::LinuxConsoleFont>(); },
-      std::cout, std::cerr);
-  std::cout.flush();
+      arguments, font_file, [] { return std::make_unique<platform::LinuxConsoleFont>(); }, out,
+      err);
+  WriteAll(STDOUT_FILENO, out);
+  WriteAll(STDERR_FILENO, err);
   return static_cast<int>(code);
 }

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/random.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,10 +25,8 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <ctime>
 #include <functional>
-#include <random>
-#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -188,17 +187,47 @@ bool WriteAll(int fd, const std::string& bytes) {
   return true;
 }
 
+// Random bytes from the kernel without opening a device; where it gives none (a kernel before
+// 3.17), bits of the clock and the process, which still differ from one call to the next.
+void RandomBytes(unsigned char* bytes, size_t count) {
+  size_t have = 0;
+  while (have < count) {
+    const ssize_t n = ::getrandom(bytes + have, count - have, GRND_NONBLOCK);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    have += static_cast<size_t>(n);
+  }
+  static uint64_t state = 0;
+  if (have < count) {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    state ^= static_cast<uint64_t>(now.tv_nsec) ^ static_cast<uint64_t>(now.tv_sec) << 30 ^
+             static_cast<uint64_t>(::getpid()) << 48;
+  }
+  for (; have < count; ++have) {
+    state = state * 6364136223846793005u + 1442695040888963407u;
+    bytes[have] = static_cast<unsigned char>(state >> 56);
+  }
+}
+
+constexpr int kHiddenNameLetters = 6;
+
 // A fresh hidden name ".NAME.XXXXXX" beside the file, within the host's limit even when the
-// file's own name is close to it.
-std::string HiddenName(const std::string& last) {
-  static std::mt19937 random_bits{std::random_device{}()};
+// file's own name is close to it; `random` holds kHiddenNameLetters bytes.
+std::string HiddenName(const std::string& last, const unsigned char* random) {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   std::string name = "." + last;
   if (name.size() > NAME_MAX - 7) name.resize(NAME_MAX - 7);
   name += '.';
-  for (int i = 0; i < 6; ++i) name += kLetters[random_bits() % (sizeof kLetters - 1)];
+  for (int i = 0; i < kHiddenNameLetters; ++i) name += kLetters[random[i] % (sizeof kLetters - 1)];
   return name;
+}
+
+std::string HiddenName(const std::string& last) {
+  unsigned char random[kHiddenNameLetters];
+  RandomBytes(random, sizeof random);
+  return HiddenName(last, random);
 }
 
 constexpr int kHiddenNameAttempts = 16;
@@ -313,7 +342,10 @@ int Publish(int directory, const std::string& last, const Temporary& temp, bool 
     return LinkUnnamed(temp.fd.get(), proc_path.c_str(), directory, last.c_str());
   std::vector<std::string> hidden_names;
   if (temp.name.empty()) {
-    for (int i = 0; i < kHiddenNameAttempts; ++i) hidden_names.push_back(HiddenName(last));
+    unsigned char random[kHiddenNameAttempts * kHiddenNameLetters];
+    RandomBytes(random, sizeof random);
+    for (int i = 0; i < kHiddenNameAttempts; ++i)
+      hidden_names.push_back(HiddenName(last, random + i * kHiddenNameLetters));
   }
   const int answer = RunToTheEnd([&]() -> int {
     const char* hidden = temp.name.empty() ? nullptr : temp.name.c_str();
@@ -373,8 +405,8 @@ bool FileExists(const std::string& path) {
   return ::stat(ResolveCaseVariant(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-OpenResult OpenForReading(const std::string& path, size_t read_limit) {
-  OpenResult result;
+FileStart ReadFileStart(const std::string& path, size_t read_limit) {
+  FileStart result;
   const auto failed = [&result](std::string reason) {
     result.error = std::move(reason);
     return std::move(result);
@@ -386,17 +418,22 @@ OpenResult OpenForReading(const std::string& path, size_t read_limit) {
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return failed(Reason(errno));
   if (!S_ISREG(info.st_mode)) return failed(NotRegularReason(info.st_mode));
-  // The bytes the format can need, and no more: a huge file costs no time.
-  std::string bytes;
-  char chunk[4096];
-  while (bytes.size() < read_limit) {
-    const ssize_t n = ::read(fd.get(), chunk, std::min(sizeof chunk, read_limit - bytes.size()));
+  // The bytes the format can need, and no more: a huge file costs no time. Room for the whole
+  // file, and a byte to meet its end, in one read where it is small.
+  const size_t expected = std::min(static_cast<size_t>(info.st_size) + 1, read_limit);
+  std::string& bytes = result.bytes;
+  bytes.resize(std::max<size_t>(expected, 1));
+  size_t have = 0;
+  while (have < read_limit) {
+    if (have == bytes.size()) bytes.resize(std::min(bytes.size() * 2, read_limit));
+    const ssize_t n = ::read(fd.get(), bytes.data() + have, bytes.size() - have);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return failed(Reason(errno));
     if (n == 0) break;
-    bytes.append(chunk, static_cast<size_t>(n));
+    have += static_cast<size_t>(n);
   }
-  result.stream = std::make_unique<std::istringstream>(std::move(bytes), std::ios::binary);
+  bytes.resize(have);
+  result.ok = true;
   return result;
 }
 
@@ -407,7 +444,12 @@ ReplaceResult ReplaceFileAtomically(const std::string& path, const std::string& 
     result.error = std::move(reason);
     return result;
   };
-  const Target target = FindTarget(ResolveCaseVariant(path));
+  // The name as given first; only a name that is missing is looked for in other letter cases.
+  Target target = FindTarget(path);
+  if (target.error.empty() && !target.exists) {
+    const std::string variant = ResolveCaseVariant(path);
+    if (variant != path) target = FindTarget(variant);
+  }
   if (!target.error.empty()) return failed(target.error);
   const int directory = target.directory.get();
 
@@ -459,9 +501,11 @@ ReplaceResult ReplaceFileAtomically(const std::string& path, const std::string& 
 }
 
 std::string CurrentDirectory() {
-  std::error_code error;
-  const auto current = std::filesystem::current_path(error);
-  return error ? std::string(".") : current.string();
+  char* current = ::getcwd(nullptr, 0);
+  if (current == nullptr) return ".";
+  std::string spelled(current);
+  std::free(current);
+  return spelled;
 }
 
 }  // namespace platform

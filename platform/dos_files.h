@@ -19,12 +19,20 @@ std::string ResolveCaseVariant(const std::string& path);
 // The DOS attribute query: true when the path (or a case variant) names a regular file.
 bool FileExists(const std::string& path);
 
+struct FileStart {
+  bool ok = false;
+  std::string bytes;  // the file's first read_limit bytes (all of it when shorter), when ok
+  std::string error;  // the host's reason, e.g. "Permission denied"
+};
+// Reads a regular file (or its case variant): its first read_limit bytes, what the file's format
+// can need, so that no file, however large, stalls its reader.
+FileStart ReadFileStart(const std::string& path, size_t read_limit);
+
 struct OpenResult {
   std::unique_ptr<std::istream> stream;  // binary; null on failure
   std::string error;                     // the host's reason, e.g. "Permission denied"
 };
-// Opens a regular file (or its case variant) for reading: the stream gives its first read_limit
-// bytes, what the file's format can need, so that no file, however large, stalls its reader.
+// ReadFileStart as a stream (dos_files_stream.cpp).
 OpenResult OpenForReading(const std::string& path, size_t read_limit);
 
 struct ReplaceResult {

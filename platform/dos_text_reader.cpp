@@ -6,7 +6,7 @@
 
 namespace platform {
 
-TextReader::TextReader(std::istream& in) : in_(in) {}
+TextReader::TextReader(std::string_view bytes) : bytes_(bytes) {}
 
 int TextReader::Get() {
   if (pushed_back_ != kNothingPushedBack) {
@@ -14,19 +14,14 @@ int TextReader::Get() {
     pushed_back_ = kNothingPushedBack;
     return c;
   }
-  const auto eof = std::istream::traits_type::eof();
-  const auto c = in_.get();
-  if (c == eof) return EOF;
-  if (c == '\r') {
-    // Look one byte ahead: only a CR directly before an LF is part of a line end.
-    const auto next = in_.peek();
-    if (next == '\n') {
-      in_.get();
-      return '\n';
-    }
-    return '\r';
+  const int c = NextByte();
+  if (c < 0) return EOF;
+  // Look one byte ahead: only a CR directly before an LF is part of a line end.
+  if (c == '\r' && PeekByte() == '\n') {
+    ++at_;
+    return '\n';
   }
-  return static_cast<unsigned char>(c);
+  return c;
 }
 
 void TextReader::Unget(int c) {

@@ -2,13 +2,19 @@
 // of push-back, and line reads in pieces no longer than a buffer.
 #pragma once
 
-#include <istream>
+#include <cstddef>
+#include <iosfwd>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
 class TextReader {
  public:
+  // Reads bytes held in memory (a file as read whole, up to what its format can need); they
+  // must outlive the reader. A program that reads only such bytes links no stream code.
+  explicit TextReader(std::string_view bytes);
+  // Reads a stream as it goes, in chunks (dos_text_reader_stream.cpp).
   explicit TextReader(std::istream& in);
   int Get();          // the next character, or EOF (-1)
   void Unget(int c);  // pushes back one character (EOF is ignored)
@@ -18,7 +24,22 @@ class TextReader {
 
  private:
   static constexpr int kNothingPushedBack = -2;  // EOF is -1, characters 0-255
-  std::istream& in_;
+  static bool RefillFromStream(TextReader& reader);
+  // The next byte, or EOF; Peek leaves it to be read.
+  int NextByte() {
+    return at_ < bytes_.size() || Refill() ? static_cast<unsigned char>(bytes_[at_++]) : -1;
+  }
+  int PeekByte() {
+    return at_ < bytes_.size() || Refill() ? static_cast<unsigned char>(bytes_[at_]) : -1;
+  }
+  bool Refill() { return refill_ != nullptr && refill_(*this); }
+
+  std::string_view bytes_;
+  size_t at_ = 0;
+  // Only a reader of a stream refills: it reads the next chunk into chunk_.
+  bool (*refill_)(TextReader&) = nullptr;
+  std::istream* stream_ = nullptr;
+  std::string chunk_;
   int pushed_back_ = kNothingPushedBack;
 };
 

@@ -5,14 +5,14 @@
 //         glyph count, bytes per glyph, height, width; rows of (width + 7) / 8 bytes.
 #include "platform/psf_font.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 #include "platform/dos_files.h"
 #include "platform/gzip.h"
@@ -104,19 +104,44 @@ PsfParseResult ParsePsfFont(std::string_view bytes) {
   return Failure("it is not a PSF font");
 }
 
-FontResult PsfFontFile::ReadFont(Font& font) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path_, error);
-  if (error) return {false, error.message()};
-  if (!std::filesystem::is_regular_file(status)) return {false, "it is not a regular file"};
-  const auto size = std::filesystem::file_size(path_, error);
-  if (error) return {false, error.message()};
-  if (size > kLargestFontFile) return {false, "it is too large to be a PSF font"};
+namespace {
 
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return {false, std::strerror(errno)};
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return {false, "it cannot be read"};
+// The whole file, checked to be a regular file of at most kLargestFontFile bytes first, so that
+// neither a device nor a huge file is ever opened or read.
+FontResult ReadFontFile(const std::string& path, std::string& bytes) {
+  struct stat info;
+  if (::stat(path.c_str(), &info) != 0) return {false, std::strerror(errno)};
+  if (!S_ISREG(info.st_mode)) return {false, "it is not a regular file"};
+  if (static_cast<uint64_t>(info.st_size) > kLargestFontFile)
+    return {false, "it is too large to be a PSF font"};
+  // Without blocking: a name that became a pipe since the check must not wait for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return {false, std::strerror(errno)};
+  // A byte more than the size, to meet the end in the same read; a file that grew meanwhile is
+  // read on up to the limit, and what it holds then decides.
+  constexpr size_t kLimit = kLargestFontFile + 1;
+  bytes.assign(std::min(static_cast<size_t>(info.st_size) + 1, kLimit), '\0');
+  size_t have = 0;
+  int error = 0;
+  while (have < kLimit) {
+    if (have == bytes.size()) bytes.resize(kLimit);
+    const ssize_t n = ::read(fd, bytes.data() + have, bytes.size() - have);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    if (n <= 0) break;
+    have += static_cast<size_t>(n);
+  }
+  ::close(fd);
+  if (error != 0) return {false, "it cannot be read"};
+  bytes.resize(have);
+  return {true, {}};
+}
+
+}  // namespace
+
+FontResult PsfFontFile::ReadFont(Font& font) {
+  std::string bytes;
+  if (FontResult read = ReadFontFile(path_, bytes); !read.ok) return read;
 
   // A gzipped font (.psf.gz, as Debian ships them) is unpacked here and packed again on writing.
   gzipped_ = IsGzip(bytes);

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,8 +68,8 @@ class GlyphinRunTest : public testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   ExitCode Run(std::vector<std::string> arguments, std::optional<std::string> font_file = {}) {
-    out_.str("");
-    err_.str("");
+    out_.clear();
+    err_.clear();
     return loader::RunGlyphin(
         arguments, font_file,
         [this] {
@@ -84,15 +83,15 @@ class GlyphinRunTest : public testing::Test {
   std::string icon_;
   FakeConsole console_;
   int factory_calls_ = 0;
-  std::ostringstream out_;
-  std::ostringstream err_;
+  std::string out_;
+  std::string err_;
 };
 
 TEST_F(GlyphinRunTest, WideConsoleFontGetsTheIconInItsLeftmost8Pixels) {
   console_.font = ConsoleFont(12, 16, 512);
   const platform::Font before = console_.font;
   EXPECT_EQ(Run({icon_}), ExitCode::Loaded);
-  EXPECT_EQ(out_.str(), "");
+  EXPECT_EQ(out_, "");
   ASSERT_EQ(console_.written.size(), 1u);
   const platform::Font& after = console_.written[0];
   EXPECT_EQ(after.width_px, 12);
@@ -116,7 +115,7 @@ TEST_F(GlyphinRunTest, WideConsoleFontGetsTheIconInItsLeftmost8Pixels) {
 TEST_F(GlyphinRunTest, ConsoleThatCannotGiveItsFontLoadsNothing) {
   console_.read_answer = {false, "the terminal is not a Linux console"};
   EXPECT_EQ(Run({icon_}), ExitCode::NoCharacterGenerator);
-  EXPECT_EQ(out_.str(),
+  EXPECT_EQ(out_,
             "\nCan't load the icon: the terminal is not a Linux console.\n"
             "GLYPHIN needs a Linux console, or a PSF font file named in GLYPHIN_FONT.\a\n");
   EXPECT_TRUE(console_.written.empty());
@@ -126,7 +125,7 @@ TEST_F(GlyphinRunTest, ConsoleThatRefusesTheNewFontEndsWithCode4) {
   console_.font = ConsoleFont(8, 16, 256);
   console_.write_answer = {false, "the console refused to load the font (Operation not permitted)"};
   EXPECT_EQ(Run({icon_}), ExitCode::NoCharacterGenerator);
-  EXPECT_EQ(out_.str(),
+  EXPECT_EQ(out_,
             "\nCan't load the icon: the console refused to load the font (Operation not "
             "permitted).\nGLYPHIN needs a Linux console, or a PSF font file named in "
             "GLYPHIN_FONT.\a\n");
@@ -145,7 +144,7 @@ TEST_F(GlyphinRunTest, HeightOutside8To32NarrowOrTooFewGlyphsLoadsNothing) {
     console_ = {};
     console_.font = ConsoleFont(c.width, c.height, c.count);
     EXPECT_EQ(Run({icon_}), ExitCode::NoCharacterGenerator);
-    EXPECT_EQ(out_.str(),
+    EXPECT_EQ(out_,
               std::string("\nCan't load the icon into the console font: ") + c.message + ".\a\n");
     EXPECT_TRUE(console_.written.empty());
   }
@@ -163,8 +162,8 @@ TEST_F(GlyphinRunTest, FontFileIsUsedInsteadOfTheConsole) {
   console_.font = ConsoleFont(8, 16, 256);
   EXPECT_EQ(Run({icon_}, (dir_ / "NONE.PSF").string()), ExitCode::NoCharacterGenerator);
   EXPECT_EQ(factory_calls_, 0);
-  EXPECT_EQ(out_.str(), "\nCan't load the icon into the font " + (dir_ / "NONE.PSF").string() +
-                            ": No such file or directory.\a\n");
+  EXPECT_EQ(out_, "\nCan't load the icon into the font " + (dir_ / "NONE.PSF").string() +
+                      ": No such file or directory.\a\n");
 }
 
 }  // namespace

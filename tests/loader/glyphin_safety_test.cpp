@@ -15,7 +15,6 @@
 #include <fstream>
 #include <iterator>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -230,14 +229,14 @@ TEST_F(GlyphinSafetyTest, AnIconReadInPartAddsOneLineOnStandardError) {
   fs::current_path(dir_);
   for (const auto& c : cases) {
     WriteFile(dir_ / c.name, c.text);
-    std::ostringstream out, err;
+    std::string out, err;
     const std::vector<std::string> arguments = {c.name};
     const loader::ExitCode code = loader::RunGlyphin(
         arguments, std::string("font.psf"),
         [] { return std::unique_ptr<platform::CharacterGenerator>(); }, out, err);
     EXPECT_EQ(code, loader::ExitCode::Loaded) << c.name;
-    EXPECT_EQ(out.str(), "") << c.name;
-    EXPECT_EQ(err.str(), c.said);
+    EXPECT_EQ(out, "") << c.name;
+    EXPECT_EQ(err, c.said);
   }
   fs::current_path(before);
 }
@@ -246,13 +245,13 @@ TEST_F(GlyphinSafetyTest, AnIconReadInPartAddsOneLineOnStandardError) {
 TEST_F(GlyphinSafetyTest, ControlBytesOfNamesReachTheTerminalEscaped) {
   WriteFile(dir_ / "EMPTY.C", "");
   WriteFile(dir_ / "font.psf", "not a font");
-  std::ostringstream out, err;
+  std::string out, err;
   const auto run = [&](const std::string& icon, std::optional<std::string> font = {}) {
-    out.str("");
+    out.clear();
     const std::vector<std::string> arguments = {icon};
     loader::RunGlyphin(
         arguments, font, [] { return std::unique_ptr<platform::CharacterGenerator>(); }, out, err);
-    return out.str();
+    return out;
   };
   const std::string dir = dir_.string() + "/";
   const struct {

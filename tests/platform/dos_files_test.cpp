@@ -135,13 +135,16 @@ TEST(DosFilesTest, ExistenceMeansARegularFile) {
   EXPECT_FALSE(platform::FileExists(dir / "a.c/b.c"));
 }
 
-TEST(DosFilesTest, OpenForReadingGivesTheBytesOrTheHostsReason) {
+TEST(DosFilesTest, ReadingGivesTheBytesOrTheHostsReason) {
   TempDir dir;
   WriteFile(dir / "smile.c", std::string("a\r\nb\0", 5));
   fs::create_directory(dir / "KAV.CFG");
   // Opening a pipe for reading would wait for a writer that never comes.
   ASSERT_EQ(::mkfifo((dir / "PIPE.C").c_str(), 0644), 0) << std::strerror(errno);
 
+  const platform::FileStart read = platform::ReadFileStart(dir / "SMILE.C", 100);
+  ASSERT_TRUE(read.ok) << read.error;
+  EXPECT_EQ(read.bytes, std::string("a\r\nb\0", 5));
   platform::OpenResult opened = platform::OpenForReading(dir / "SMILE.C", 100);
   ASSERT_TRUE(opened.stream) << opened.error;
   EXPECT_EQ(Slurp(*opened.stream), std::string("a\r\nb\0", 5));
@@ -157,9 +160,12 @@ TEST(DosFilesTest, OpenForReadingGivesTheBytesOrTheHostsReason) {
       {dir / "pipe.c", "Not a regular file (a named pipe)"},
   };
   for (const auto& f : failures) {
-    const platform::OpenResult failed = platform::OpenForReading(f.path, 100);
-    EXPECT_FALSE(failed.stream) << f.path;
+    const platform::FileStart failed = platform::ReadFileStart(f.path, 100);
+    EXPECT_FALSE(failed.ok) << f.path;
     EXPECT_EQ(failed.error, f.reason) << f.path;
+    const platform::OpenResult not_opened = platform::OpenForReading(f.path, 100);
+    EXPECT_FALSE(not_opened.stream) << f.path;
+    EXPECT_EQ(not_opened.error, f.reason) << f.path;
   }
 }
 
@@ -175,11 +181,14 @@ TEST(DosFilesTest, ReadingStopsAtTheReadLimit) {
   const struct {
     const char* name;
     size_t limit, bytes;
-  } cases[] = {{"SMALL.C", 4, 4}, {"SMALL.C", 10, 10}, {"SMALL.C", 64, 10}, {"HUGE.C", 4096, 4096}};
+  } cases[] = {{"SMALL.C", 0, 0},   {"SMALL.C", 4, 4},      {"SMALL.C", 10, 10},
+               {"SMALL.C", 64, 10}, {"HUGE.C", 4096, 4096}, {"HUGE.C", 70000, 70000},
+               {"EMPTY.C", 64, 0}};
+  WriteFile(dir / "EMPTY.C", "");
   for (const auto& c : cases) {
-    platform::OpenResult opened = platform::OpenForReading(dir / c.name, c.limit);
-    ASSERT_TRUE(opened.stream) << opened.error;
-    EXPECT_EQ(Slurp(*opened.stream).size(), c.bytes) << c.name << " " << c.limit;
+    const platform::FileStart read = platform::ReadFileStart(dir / c.name, c.limit);
+    ASSERT_TRUE(read.ok) << read.error;
+    EXPECT_EQ(read.bytes.size(), c.bytes) << c.name << " " << c.limit;
   }
 }
 

@@ -1,15 +1,36 @@
 // The text-mode reader: CR LF is one line end, a lone LF too, a lone CR is a character; line
-// pieces as fgets cuts them.
+// pieces as fgets cuts them. Every case runs over bytes in memory and over a stream alike.
 #include "platform/dos_text_reader.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
+
+// The same bytes as the reader's two sources.
+class Source {
+ public:
+  Source(const std::string& bytes, bool stream) : bytes_(bytes), stream_(bytes) {
+    if (stream)
+      reader_.emplace(stream_);
+    else
+      reader_.emplace(std::string_view(bytes_));
+  }
+  platform::TextReader& reader() { return *reader_; }
+
+ private:
+  std::string bytes_;
+  std::istringstream stream_;
+  std::optional<platform::TextReader> reader_;
+};
+
+class TextReaderTest : public testing::TestWithParam<bool> {};
 
 std::string ReadAll(platform::TextReader& in) {
   std::string out;
@@ -17,7 +38,7 @@ std::string ReadAll(platform::TextReader& in) {
   return out;
 }
 
-TEST(TextReaderTest, LineEndsReadAsDosTextModeDoes) {
+TEST_P(TextReaderTest, LineEndsReadAsDosTextModeDoes) {
   const struct {
     std::string bytes, text;
   } cases[] = {
@@ -31,23 +52,22 @@ TEST(TextReaderTest, LineEndsReadAsDosTextModeDoes) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    std::istringstream stream(c.bytes);
-    platform::TextReader in(stream);
-    EXPECT_EQ(ReadAll(in), c.text) << "bytes: " << c.bytes;
+    Source source(c.bytes, GetParam());
+    EXPECT_EQ(ReadAll(source.reader()), c.text) << "bytes: " << c.bytes;
   }
 }
 
-TEST(TextReaderTest, HighBytesAreNonNegativeAndEndIsEof) {
-  std::istringstream stream("\xff");
-  platform::TextReader in(stream);
+TEST_P(TextReaderTest, HighBytesAreNonNegativeAndEndIsEof) {
+  Source source("\xff", GetParam());
+  platform::TextReader& in = source.reader();
   EXPECT_EQ(in.Get(), 0xff);
   EXPECT_EQ(in.Get(), EOF);
   EXPECT_EQ(in.Get(), EOF);
 }
 
-TEST(TextReaderTest, PushedBackCharacterComesFirst) {
-  std::istringstream stream("ab");
-  platform::TextReader in(stream);
+TEST_P(TextReaderTest, PushedBackCharacterComesFirst) {
+  Source source("ab", GetParam());
+  platform::TextReader& in = source.reader();
   EXPECT_EQ(in.Get(), 'a');
   in.Unget('a');
   in.Unget(EOF);  // ignored
@@ -58,9 +78,9 @@ TEST(TextReaderTest, PushedBackCharacterComesFirst) {
   EXPECT_EQ(in.Get(), '\n');
 }
 
-std::vector<std::string> Pieces(const std::string& bytes, size_t buffer_size) {
-  std::istringstream stream(bytes);
-  platform::TextReader in(stream);
+std::vector<std::string> PiecesOf(const std::string& bytes, size_t buffer_size, bool stream) {
+  Source source(bytes, stream);
+  platform::TextReader& in = source.reader();
   std::vector<std::string> pieces;
   std::string piece;
   while (in.ReadLinePiece(piece, buffer_size)) pieces.push_back(piece);
@@ -68,7 +88,10 @@ std::vector<std::string> Pieces(const std::string& bytes, size_t buffer_size) {
   return pieces;
 }
 
-TEST(TextReaderTest, LinePiecesFollowFgets) {
+TEST_P(TextReaderTest, LinePiecesFollowFgets) {
+  const auto Pieces = [this](const std::string& bytes, size_t buffer_size) {
+    return PiecesOf(bytes, buffer_size, GetParam());
+  };
   const std::string line252(252, 'q');
   const std::string line253(253, 'q');
   using V = std::vector<std::string>;
@@ -83,5 +106,10 @@ TEST(TextReaderTest, LinePiecesFollowFgets) {
   EXPECT_EQ(Pieces("ab\n", 1), V{});
   EXPECT_EQ(Pieces("ab\n", 0), V{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Sources, TextReaderTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "Stream" : "Memory");
+                         });
 
 }  // namespace
