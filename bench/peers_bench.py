@@ -4,13 +4,18 @@
 For each program, in rounds that alternate the programs: start to first window (spawn until a
 visible window of its class exists, found by xdotool), resident memory once it has settled,
 CPU (share of one core) while the pointer moves over its drawing area (about 230 moves a
-second, one xdotool run), while it draws (the same moves with the left button held), and idle.
-Medians over the rounds; ratios to `bitmap`. kav is taken to its main screen first.
+second, one xdotool run), while it draws (the same moves with the left button held), idle, and
+input to changed pixels: the build's x_input_latency (XTEST and DAMAGE) presses the left button
+over fresh cells of the drawing area and times each press to the first change of the window's
+pixels on the server. Medians over the rounds; ratios to `bitmap`. kav is taken to its main
+screen first.
 
-Usage: bench/peers_bench.py [BUILD_DIR] [--rounds N] [--seconds S]   (KAV_HOST picks kav's host)
+Usage: bench/peers_bench.py [BUILD_DIR] [--rounds N] [--seconds S] [--samples N]
+       (KAV_HOST picks kav's host)
 """
 import argparse
 import os
+import re
 import shutil
 import statistics
 import subprocess
@@ -85,12 +90,32 @@ def cpu_during(pid, action):
 
 
 class Program:
-    def __init__(self, name, argv, search, env=None, after_window=None, area=None):
+    """cells(display, window, w, h) gives where the presses go: the first cell's window pixel, the
+    step to the next and the cells in a row; None where a press changes no pixels."""
+
+    def __init__(self, name, argv, search, env=None, after_window=None, area=None, cells=None):
         self.name, self.argv, self.search = name, argv, search
-        self.env, self.after_window, self.area = env or {}, after_window, area
+        self.env, self.after_window, self.area, self.cells = env or {}, after_window, area, cells
 
 
-def run_round(program, display, work, seconds):
+def input_latency(probe, display, window, cells, samples):
+    """Median, 10th and 90th percentile in microseconds and the missed presses, or None."""
+    if probe is None or cells is None:
+        return None
+    (x, y), (dx, dy), columns = cells
+    out = subprocess.run([probe, window, str(x), str(y), "--step", str(dx), str(dy), "--columns",
+                          str(columns), "--samples", str(samples)],
+                         env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
+    values = dict(f.split("=", 1) for f in out.stdout.split() if "=" in f)
+    if out.returncode != 0 or "median_us" not in values:
+        print("%s: input to changed pixels not measured (%s)" % (
+            window, (out.stderr.strip() or out.stdout.strip())), file=sys.stderr)
+        return None
+    return (float(values["median_us"]), float(values["p10_us"]), float(values["p90_us"]),
+            int(values["missed"]))
+
+
+def run_round(program, display, work, seconds, probe, samples):
     env = dict(os.environ, DISPLAY=display, **program.env)
     t0 = time.monotonic()
     proc = subprocess.Popen(program.argv, env=env, cwd=work, stdout=subprocess.DEVNULL,
@@ -109,7 +134,10 @@ def run_round(program, display, work, seconds):
         moving = cpu_during(proc.pid, lambda: motion(display, window, area, seconds, False))
         drawing = cpu_during(proc.pid, lambda: motion(display, window, area, seconds, True))
         rss = rss_mib(proc.pid)
-        return first_ms, rss, moving, drawing, idle
+        # Last, so that the cells it paints change none of the figures above.
+        cells = program.cells(display, window, ww, wh) if program.cells else None
+        latency = input_latency(probe, display, window, cells, samples)
+        return first_ms, rss, moving, drawing, idle, latency
     finally:
         proc.terminate()
         try:
@@ -125,48 +153,133 @@ def kav_main_screen(display, window):
     time.sleep(0.5)
 
 
+def kav_placement(w, h):
+    """The window's whole-number scale of the 640x480 screen and where the picture starts."""
+    scale = max(1, min(w // 640, h // 480))
+    return scale, (w - 640 * scale) // 2, (h - 480 * scale) // 2
+
+
+# kav's grid: cell (c, r) spans screen pixels 106 + 10c .. 114 + 10c, 23 + 10r .. 31 + 10r.
+def kav_grid_area(w, h):
+    """The grid's rows 8-31, where the motion and the drawing go."""
+    s, left, top = kav_placement(w, h)
+    return left + s * 112, top + s * 105, left + s * 263, top + s * 340
+
+
+def kav_cells(display, window, w, h):
+    """The grid's rows 0-7, cell by cell."""
+    s, left, top = kav_placement(w, h)
+    return (left + s * 110, top + s * 27), (10 * s, 10 * s), 16
+
+
+def bitmap_cells(display, window, w, h):
+    """bitmap's squares: its grid widget is the largest square child window, the squares 16
+    pixels after a 16-pixel margin; rows 0-2 lie above the middle third that the motion covers."""
+    env = dict(os.environ, DISPLAY=display)
+    tree = subprocess.run(["xwininfo", "-tree", "-id", window], env=env, capture_output=True,
+                          text=True).stdout
+    top = subprocess.run(["xwininfo", "-id", window], env=env, capture_output=True,
+                         text=True).stdout
+    origin = [int(line.split(":")[1]) for line in top.splitlines()
+              if line.strip().startswith("Absolute upper-left")]
+    best = None
+    for line in tree.splitlines():
+        m = re.search(r"\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)", line)
+        if m:
+            cw, ch, ax, ay = map(int, m.groups())
+            if cw == ch and (best is None or cw > best[0]):
+                best = (cw, ch, ax, ay)
+    if best is None or len(origin) != 2:
+        return None
+    x, y = best[2] - origin[0] + 16 + 8, best[3] - origin[1] + 16 + 8
+    return (x, y), (16, 16), 32
+
+
+def gbdfed_cells(display, window, w, h):
+    """A press on a glyph of the font table selects it (the cell turns black)."""
+    return (29, 160), (42, 36), 16
+
+
+def mtpaint_cells(display, window, w, h):
+    """A press on the canvas paints a dot with the brush (chosen here; the default tool makes a
+    selection), on the canvas's black, one dot apart from the next."""
+    xdo(display, "mousemove", "--window", window, "17", "78", "click", "1")
+    time.sleep(0.3)
+    return (110, 160), (14, 14), 30
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--rounds", type=int, default=5)
     parser.add_argument("--seconds", type=float, default=2.0)
+    parser.add_argument("--samples", type=int, default=60, help="presses per round and program")
     args = parser.parse_args()
     kav = os.path.abspath(os.path.join(args.build, "editor", "kav"))
+    probe = os.path.abspath(os.path.join(args.build, "bench", "x_input_latency"))
+    if not os.path.exists(probe):
+        print("input to changed pixels: skipped (%s not built: it needs libxcb-xtest0-dev and "
+              "libxcb-damage0-dev, and a build with -DKAV_BENCH=ON)" % probe)
+        probe = None
     work = tempfile.mkdtemp(prefix="kav-peers.")
     programs = [
-        # The grid (screen 105-266, 22-343) in a 2x window: window pixels 220-540, 54-694.
         Program("kav", [kav], ["--class", "^kav$"], after_window=kav_main_screen,
-                area=lambda w, h: (w // 2 - 100, h // 2 - 200, w // 2 - 10, h // 2 + 200)),
+                area=kav_grid_area, cells=kav_cells),
         Program("bitmap", ["bitmap", "-size", "32x32", os.path.join(work, "peer.xbm")],
-                ["--class", "^Bitmap$"]),
-        Program("gbdfed", ["gbdfed"], ["--class", "^Gbdfed$"]),
-        Program("mtpaint", ["mtpaint"], ["--name", "^mtPaint"]),
+                ["--class", "^Bitmap$"], cells=bitmap_cells),
+        Program("gbdfed", ["gbdfed"], ["--class", "^Gbdfed$"], cells=gbdfed_cells),
+        Program("mtpaint", ["mtpaint"], ["--name", "^mtPaint"], cells=mtpaint_cells),
     ]
     programs = [p for p in programs if shutil.which(p.argv[0]) or os.path.exists(p.argv[0])]
+    rounds = max(5, args.rounds)
+    # kav's grid has 128 cells in rows 0-7, bitmap's 96 in rows 0-2.
+    samples = max(1, min(args.samples, 96))
     xvfb, display = start_xvfb()
     results = {p.name: [] for p in programs}
     try:
-        for _ in range(max(5, args.rounds)):
+        for _ in range(rounds):
             for program in programs:
-                results[program.name].append(run_round(program, display, work, args.seconds))
+                results[program.name].append(
+                    run_round(program, display, work, args.seconds, probe, samples))
     finally:
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
-    columns = ["start to window ms", "RSS MiB", "CPU moving %", "CPU drawing %", "CPU idle %"]
-    medians = {n: [statistics.median(r[i] for r in runs) for i in range(5)]
-               for n, runs in results.items()}
+    columns = ["start to window ms", "RSS MiB", "CPU moving %", "CPU drawing %", "CPU idle %",
+               "input to pixels us"]
+
+    def median_of(runs, i):
+        values = [r[i] if i < 5 else r[5][0] for r in runs if i < 5 or r[5] is not None]
+        return statistics.median(values) if values else None
+
+    medians = {n: [median_of(runs, i) for i in range(6)] for n, runs in results.items()}
     print("Side by side under Xvfb 1920x1080, medians of %d rounds (programs alternated), kav "
-          "host %s:" % (max(5, args.rounds), os.environ.get("KAV_HOST", "default")))
+          "host %s:" % (rounds, os.environ.get("KAV_HOST", "default")))
     print("%-8s " % "" + " ".join("%20s" % c for c in columns))
     for name, m in medians.items():
-        print("%-8s " % name + " ".join("%20.2f" % v for v in m))
+        print("%-8s " % name + " ".join("%20s" % "-" if v is None else "%20.2f" % v for v in m))
     if "bitmap" in medians and "kav" in medians:
-        ratios = ["%19.2fx" % (k / b) if b else "%20s" % ("same" if k == b else "-")
-                  for k, b in zip(medians["kav"], medians["bitmap"])]
+        ratios = []
+        for k, b in zip(medians["kav"], medians["bitmap"]):
+            if k is None or b is None:
+                ratios.append("%20s" % "-")
+            elif b:
+                ratios.append("%19.2fx" % (k / b))
+            else:
+                ratios.append("%20s" % ("same" if k == b else "-"))
         print("%-8s " % "kav/bmp" + " ".join(ratios))
-    print("input to changed pixels: not measured here (needs the X DAMAGE and XTEST extensions "
-          "from a client; see the closing note)")
+    print("input to changed pixels: a left press over a fresh cell (kav: grid cells; bitmap: "
+          "squares; gbdfed: glyphs of the font table, which a press selects; mtPaint: canvas "
+          "dots with the brush) to the first DamageNotify of the window, %d presses a round; "
+          "median of the rounds' medians, and the rounds' 10th-90th percentiles:" % samples)
+    for name, runs in results.items():
+        got = [r[5] for r in runs if r[5] is not None]
+        if not got:
+            print("  %-8s -" % name)
+            continue
+        print("  %-8s %.0f us (p10 %.0f, p90 %.0f; %d presses with no change)" % (
+            name, statistics.median(g[0] for g in got), statistics.median(g[1] for g in got),
+            statistics.median(g[2] for g in got), sum(g[3] for g in got)))
 
 
 if __name__ == "__main__":
