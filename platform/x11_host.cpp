@@ -5,7 +5,12 @@
 // into a server-side pixmap of the screen's size. XRender then composites the rectangle into the
 // window through a nearest-neighbour scaling transform, so the client keeps the screen once,
 // whatever the window's size, and an exposure, a resize or full screen costs no upload at all:
-// the server composites from its own pixmap. The window's black background is the letterbox.
+// the server composites from its own pixmap. The window has no background of its own, so the
+// server never fills it: the host draws the picture and the black letterbox around it, the whole
+// window only when the picture moved or changed size within it, else just what changed or what
+// the server exposed. On a bare server a resize forgets what the window showed (nothing is
+// copied: the host draws it again anyway); under a window manager, which resizes the window
+// after the host drew it, the window keeps it (see KeepPictureOnResize).
 //
 // The pointer is an X cursor made from the program's pointer picture, scaled with the window, so
 // moving it redraws nothing. Keys come through xkbcommon from the core events' keycodes and
@@ -103,12 +108,12 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
                           XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                           XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
                           XCB_EVENT_MASK_POINTER_MOTION;
-  const uint32_t values[] = {screen_->black_pixel, XCB_GRAVITY_NORTH_WEST, events};
+  const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_GRAVITY_BIT_FORGET, events};
   xcb_create_window(conn_, XCB_COPY_FROM_PARENT, window_, screen_->root, static_cast<int16_t>(x),
                     static_cast<int16_t>(y), static_cast<uint16_t>(window_w_),
                     static_cast<uint16_t>(window_h_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                     screen_->root_visual,
-                    XCB_CW_BACK_PIXEL | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
+                    XCB_CW_BACK_PIXMAP | XCB_CW_BIT_GRAVITY | XCB_CW_EVENT_MASK, values);
 
   // The names the window needs, asked for together: one round trip instead of one each.
   const char* const names[] = {"WM_PROTOCOLS", "WM_DELETE_WINDOW", "_NET_WM_NAME",
@@ -163,17 +168,24 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
   return true;
 }
 
+// The pixmap is made once as large as the largest screen of the emulated adapters (720x480
+// covers every mode), so a mode change reuses it: a fresh pixmap's memory costs the server more
+// to touch the first time than the upload itself.
 void X11Host::MakeScreenPixmap(int width, int height) {
+  need_full_upload_ = true;
+  if (pixmap_ != 0 && width <= pixmap_w_ && height <= pixmap_h_) return;
+  constexpr int kLargestScreenW = 720, kLargestScreenH = 480;
+  pixmap_w_ = std::max({width, pixmap_w_, kLargestScreenW});
+  pixmap_h_ = std::max({height, pixmap_h_, kLargestScreenH});
   FreeScreenPixmap();
   pixmap_ = xcb_generate_id(conn_);
-  xcb_create_pixmap(conn_, depth_, pixmap_, window_, static_cast<uint16_t>(width),
-                    static_cast<uint16_t>(height));
+  xcb_create_pixmap(conn_, depth_, pixmap_, window_, static_cast<uint16_t>(pixmap_w_),
+                    static_cast<uint16_t>(pixmap_h_));
   pixmap_picture_ = xcb_generate_id(conn_);
   xcb_render_create_picture(conn_, pixmap_picture_, pixmap_, window_format_, 0, nullptr);
   static const char kNearest[] = "nearest";
   xcb_render_set_picture_filter(conn_, pixmap_picture_, sizeof kNearest - 1, kNearest, 0, nullptr);
   applied_scale_x_ = applied_scale_y_ = 0;
-  need_full_upload_ = true;
 }
 
 void X11Host::FreeScreenPixmap() {
@@ -195,8 +207,10 @@ X11Host::Placement X11Host::Place() const {
   } else {
     p.scale_x = p.scale_y = std::max(1, std::min(window_w_ / sw, window_h_ / sh));
   }
-  p.left = std::max(0, (window_w_ - screen_w_ * p.scale_x) / 2);
-  p.top = std::max(0, (window_h_ - screen_h_ * p.scale_y) / 2);
+  p.width = screen_w_ * p.scale_x;
+  p.height = screen_h_ * p.scale_y;
+  p.left = std::max(0, (window_w_ - p.width) / 2);
+  p.top = std::max(0, (window_h_ - p.height) / 2);
   return p;
 }
 
@@ -243,17 +257,72 @@ void X11Host::Show(const Rect& r) {
                        static_cast<uint16_t>((r.y2 - r.y1 + 1) * p.scale_y));
 }
 
-// An exposed part of the window: the picture where it lies there (the server has already put
-// the black background in).
-void X11Host::ShowWindowArea(int x, int y, int w, int h) {
+// A window manager resizes the window when it sees fit, often after the host has drawn it at the
+// size it asked for: there the window keeps what stands at its top left and the server exposes
+// only what it gained. Without one the host's own resize is done before the drawing, and
+// keeping the old picture would only make the server copy it when the window moves.
+void X11Host::KeepPictureOnResize(bool keep) {
+  const uint32_t gravity = keep ? XCB_GRAVITY_NORTH_WEST : XCB_GRAVITY_BIT_FORGET;
+  xcb_change_window_attributes(conn_, window_, XCB_CW_BIT_GRAVITY, &gravity);
+}
+
+uint32_t X11Host::ShowWindowArea(int x, int y, int w, int h) {
   const Placement p = Place();
-  Rect r{(x - p.left) / p.scale_x, (y - p.top) / p.scale_y, (x + w - 1 - p.left) / p.scale_x,
-         (y + h - 1 - p.top) / p.scale_y};
-  r.x1 = std::clamp(r.x1, 0, screen_w_ - 1);
-  r.y1 = std::clamp(r.y1, 0, screen_h_ - 1);
-  r.x2 = std::clamp(r.x2, 0, screen_w_ - 1);
-  r.y2 = std::clamp(r.y2, 0, screen_h_ - 1);
-  Show(r);
+  ApplyScale();
+  const Rect area{x, y, x + w - 1, y + h - 1};
+  const Rect picture{p.left, p.top, p.left + p.width - 1, p.top + p.height - 1};
+  // The letterbox: the bands above and below the picture, and beside it.
+  constexpr int kFar = 0x7FFF;
+  const Rect bands[] = {{0, 0, kFar, p.top - 1},
+                        {0, picture.y2 + 1, kFar, kFar},
+                        {0, p.top, p.left - 1, picture.y2},
+                        {picture.x2 + 1, p.top, kFar, picture.y2}};
+  xcb_rectangle_t black[std::size(bands)];
+  uint16_t count = 0;
+  for (const Rect& band : bands) {
+    const Rect c = Intersect(band, area);
+    if (c.Empty()) continue;
+    black[count++] = {static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1),
+                      static_cast<uint16_t>(c.width()), static_cast<uint16_t>(c.height())};
+  }
+  uint32_t sequence = 0;
+  if (count > 0) {
+    const xcb_render_color_t kBlack = {0, 0, 0, 0xFFFF};
+    sequence = xcb_render_fill_rectangles(conn_, XCB_RENDER_PICT_OP_SRC, window_picture_, kBlack,
+                                          count, black)
+                   .sequence;
+  }
+  const Rect shown = Intersect(picture, area);
+  if (!shown.Empty()) {
+    sequence = xcb_render_composite(
+                   conn_, XCB_RENDER_PICT_OP_SRC, pixmap_picture_, XCB_NONE, window_picture_,
+                   static_cast<int16_t>(shown.x1 - p.left), static_cast<int16_t>(shown.y1 - p.top),
+                   0, 0, static_cast<int16_t>(shown.x1), static_cast<int16_t>(shown.y1),
+                   static_cast<uint16_t>(shown.width()), static_cast<uint16_t>(shown.height()))
+                   .sequence;
+  }
+  return sequence;
+}
+
+// The bands reach past the window's edges, so that a window that turns out larger at the same
+// placement (a window manager's choice of size) is covered as well.
+void X11Host::ShowWholeWindow() {
+  HostTrace("draw-window", window_w_, window_h_);
+  whole_drawn_sequence_ = ShowWindowArea(0, 0, 0x7FFF, 0x7FFF);
+  shown_ = Place();
+}
+
+// An event carries the sequence number of the last request the server had done when it sent
+// it: one sent before the whole window was drawn asks for nothing that drawing left out.
+bool X11Host::DrawnSince(const xcb_generic_event_t& event) const {
+  return whole_drawn_sequence_ != 0 &&
+         static_cast<int32_t>(event.full_sequence - whole_drawn_sequence_) < 0;
+}
+
+void X11Host::TraceDrawn() {
+  if (!HostTraceOn()) return;
+  std::free(xcb_get_input_focus_reply(conn_, xcb_get_input_focus(conn_), nullptr));
+  HostTrace("drawn", window_w_, window_h_);
 }
 
 void X11Host::Present(VideoAdapter& adapter) {
@@ -275,12 +344,17 @@ void X11Host::Present(VideoAdapter& adapter) {
   if (changed.Empty()) return;
   HostTrace(need_full_upload_ ? "redraw-full" : "redraw", window_w_, window_h_);
   need_full_upload_ = false;
-  for (const Rect& rect : changed) {
-    Upload(adapter, rect);
-    // Before the first exposure the window shows nothing yet; the exposure composites it all.
-    if (exposed_) Show(rect);
+  for (const Rect& rect : changed) Upload(adapter, rect);
+  // Before the first exposure the window shows nothing yet; the exposure draws it all.
+  if (exposed_) {
+    if (Place() == shown_) {
+      for (const Rect& rect : changed) Show(rect);
+    } else {
+      ShowWholeWindow();
+    }
   }
   xcb_flush(conn_);
+  if (exposed_) TraceDrawn();
 }
 
 void X11Host::WindowSizeFor(int scale, int& width, int& height) const {
@@ -297,12 +371,11 @@ void X11Host::WindowSizeFor(int scale, int& width, int& height) const {
 }
 
 // After a mode change the window takes the new screen size at the scale it shows now, keeping
-// its middle where it was and staying on the desktop; full screen stays full screen.
+// its middle where it was and staying on the desktop; full screen stays full screen. The window
+// is drawn at once at the size asked for; a window manager's other answer comes as a
+// ConfigureNotify, and the window is drawn again only if that moves the picture.
 void X11Host::FitWindowToScreen(int width, int height, int scale) {
-  if (full_screen_) {
-    xcb_clear_area(conn_, 0, window_, 0, 0, 0, 0);
-    return;
-  }
+  if (full_screen_) return;
   const int desk_w = screen_->width_in_pixels, desk_h = screen_->height_in_pixels;
   int new_w = 0, new_h = 0;
   WindowSizeFor(scale, new_w, new_h);
@@ -325,7 +398,6 @@ void X11Host::FitWindowToScreen(int width, int height, int scale) {
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,
                        geometry);
-  // Drawn at the new size once the server says the window has it (ConfigureNotify, Expose).
   window_w_ = new_w;
   window_h_ = new_h;
 }

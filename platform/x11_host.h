@@ -55,6 +55,8 @@ class X11Host : public Host {
  private:
   struct Placement {
     int scale_x = 1, scale_y = 1, left = 0, top = 0;
+    int width = 0, height = 0;  // of the picture in the window
+    bool operator==(const Placement&) const = default;
   };
   xcb_atom_t Atom(const char* name);
   bool FindFormats();
@@ -64,7 +66,16 @@ class X11Host : public Host {
   void ApplyScale();
   void Upload(const VideoAdapter& adapter, const Rect& rect);
   void Show(const Rect& screen_rect);
-  void ShowWindowArea(int x, int y, int w, int h);
+  // A part of the window (window pixels): the picture where it lies there, black around it.
+  // Returns the sequence number of its last request.
+  uint32_t ShowWindowArea(int x, int y, int w, int h);
+  void KeepPictureOnResize(bool keep);
+  // The whole window afresh, where the picture moved or grew within it.
+  void ShowWholeWindow();
+  // Whether an exposure was already covered by the last whole-window drawing.
+  bool DrawnSince(const xcb_generic_event_t& event) const;
+  // With KAV_HOST_TRACE: the server's answer that it has drawn everything sent so far.
+  void TraceDrawn();
   // The window for `scale` shaped pixels, as large as the desktop allows: fewer shaped pixels,
   // or square ones one to one when the desktop cannot take even one shaped pixel.
   void WindowSizeFor(int scale, int& width, int& height) const;
@@ -88,6 +99,7 @@ class X11Host : public Host {
   xcb_window_t window_ = 0;
   xcb_gcontext_t gc_ = 0;
   xcb_pixmap_t pixmap_ = 0;
+  int pixmap_w_ = 0, pixmap_h_ = 0;  // the screen uses its top left
   xcb_render_picture_t pixmap_picture_ = 0, window_picture_ = 0;
   xcb_render_pictformat_t window_format_ = 0, argb_format_ = 0;
   uint8_t depth_ = 24;
@@ -109,6 +121,9 @@ class X11Host : public Host {
   PixelAspect aspect_;  // of the screen shown now
   bool need_full_upload_ = true;
   bool mapped_ = false, exposed_ = false;
+  // Where the picture stands in the window as last drawn whole, and that drawing's request.
+  Placement shown_{0, 0, 0, 0, 0, 0};
+  uint32_t whole_drawn_sequence_ = 0;
   bool full_screen_ = false;
   int saved_x_ = 0, saved_y_ = 0, saved_w_ = 0, saved_h_ = 0;
   std::string title_;

@@ -19,7 +19,13 @@ void X11Host::Translate(xcb_generic_event_t* event) {
       const auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
       if (!exposed_) HostTrace("window", window_w_, window_h_);
       exposed_ = true;
-      ShowWindowArea(e->x, e->y, e->width, e->height);
+      if (DrawnSince(*event)) break;
+      if (Place() == shown_) {
+        ShowWindowArea(e->x, e->y, e->width, e->height);
+      } else {
+        ShowWholeWindow();
+      }
+      if (e->count == 0) TraceDrawn();
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
@@ -36,9 +42,12 @@ void X11Host::Translate(xcb_generic_event_t* event) {
       if (e->width != window_w_ || e->height != window_h_) {
         window_w_ = e->width;
         window_h_ = e->height;
-        // The picture moves within the window: black it and composite it again (no upload).
-        xcb_clear_area(conn_, 0, window_, 0, 0, 0, 0);
-        if (exposed_) Show(Rect{0, 0, screen_w_ - 1, screen_h_ - 1});
+        // Where the picture moves, the window is drawn afresh (no upload); where it stays, the
+        // server exposes what the resize did not keep, and that is drawn.
+        if (exposed_ && !(Place() == shown_)) {
+          ShowWholeWindow();
+          TraceDrawn();
+        }
       }
       break;
     }
@@ -46,6 +55,7 @@ void X11Host::Translate(xcb_generic_event_t* event) {
       const auto* e = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
       reparented_ = e->parent != screen_->root;
       root_position_known_ = !reparented_;
+      KeepPictureOnResize(reparented_);
       break;
     }
     case XCB_MAP_NOTIFY:

@@ -91,6 +91,28 @@ check_pixel 1 1 AA0000
 check_pixel 2 2 00AAAA
 check_pixel 1279 959 AA0000
 
+# Resized by the user, smaller and then larger: the whole picture at the largest scale that fits,
+# centred, black around it, where the window showed the picture before and where it showed
+# nothing of it.
+for size in "1000 700 1" "1500 1150 2"; do
+  read -r rw rh scale <<<"$size"
+  xdotool windowsize "$E2E_WINDOW" "$rw" "$rh"
+  for ((i = 0; i < 50; i++)); do
+    [[ $(e2e_window_size) == "$rw $rh" ]] && break
+    sleep 0.1
+  done
+  [[ $(e2e_window_size) == "$rw $rh" ]] || e2e_fail "the window is $(e2e_window_size), not $rw $rh"
+  read -r wx wy < <(e2e_window_position)
+  left=$(((rw - 640 * scale) / 2)) top=$(((rh - 480 * scale) / 2))
+  e2e_wait_pixel "$SHOT" $((wx + left + 150 * scale)) $((wy + top + 150 * scale)) FFFFFF
+  check_pixel "$left" "$top" AA0000
+  check_pixel $((left + 640 * scale - 1)) $((top + 480 * scale - 1)) AA0000
+  for corner in "0 0" "$((rw - 1)) 0" "0 $((rh - 1))" "$((rw - 1)) $((rh - 1))" \
+    "$((left - 1)) $top" "$left $((top - 1))" "$((left + 640 * scale)) $((top + 480 * scale))"; do
+    check_pixel $corner 000000
+  done
+done
+
 # SIGINT, which a script's background program inherits ignored, still arrives as an interrupt.
 e2e_signal INT
 e2e_wait_output "^interrupt$"
