@@ -2,7 +2,7 @@
 """Start-up costs, measured from outside the programs.
 
 1. glyphin loading an icon into a PSF font on tmpfs, paired with /bin/true (hyperfine, the two
-   alternated in rounds; the median of the round medians).
+   side by side in short rounds; the median of the rounds' ratios).
 2. kav under a private Xvfb: from start to its first window, and from the key press on the title
    screen to the main screen, on VGA and EGA (rounds alternated). kav's window host writes its
    milestones with KAV_HOST_TRACE=1 (window drawn, key taken, full and partial redraws, idle
@@ -60,27 +60,37 @@ def hyperfine_medians(commands, env, runs):
 
 
 def bench_glyphin(build, rounds):
+    """Short rounds, each timing both programs close together in time (the first of the pair
+    taking turns), so that the load of a shared machine, which drifts over seconds, falls on both
+    alike; the ratio is the median of the rounds' ratios."""
     glyphin = os.path.join(build, "loader", "glyphin")
     work = tmpfs_dir()
+    rounds = rounds * 4
     try:
         with open(os.path.join(work, "BENCH.C"), "w", newline="\r\n") as f:
             f.write(ICON)
-        print("glyphin on tmpfs (%s), median ms over %d rounds, true and glyphin alternated:"
+        print("glyphin on tmpfs (%s), %d rounds of 100 runs each, /bin/true and glyphin in turn:"
               % (work, rounds))
         for name, data in (("PSF1 256 glyphs", psf1_font()), ("PSF2 512 glyphs", psf2_font())):
             font = os.path.join(work, "font.psf")
             with open(font, "wb") as f:
                 f.write(data)
             env = dict(os.environ, GLYPHIN_FONT=font)
-            true_ms, glyphin_ms = [], []
-            for _ in range(rounds):
-                t, g = hyperfine_medians(["/bin/true", glyphin + " " + os.path.join(work, "BENCH.C")],
-                                         env, 200)
+            commands = ["/bin/true", glyphin + " " + os.path.join(work, "BENCH.C")]
+            true_ms, glyphin_ms, ratios = [], [], []
+            for r in range(rounds):
+                order = commands if r % 2 == 0 else commands[::-1]
+                medians = hyperfine_medians(order, env, 100)
+                t, g = medians if r % 2 == 0 else medians[::-1]
                 true_ms.append(t)
                 glyphin_ms.append(g)
-            t, g = statistics.median(true_ms), statistics.median(glyphin_ms)
-            print("  %-16s /bin/true %.3f ms  glyphin %.3f ms  ratio %.2fx (target <= 1.5x)"
-                  % (name, t, g, g / t))
+                ratios.append(g / t)
+            ratios.sort()
+            print("  %-16s /bin/true %.3f ms  glyphin %.3f ms  ratio %.2fx (middle half of the "
+                  "rounds %.2f-%.2fx; target <= 1.5x)"
+                  % (name, statistics.median(true_ms), statistics.median(glyphin_ms),
+                     statistics.median(ratios), ratios[len(ratios) // 4],
+                     ratios[(3 * len(ratios)) // 4]))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 

@@ -286,11 +286,13 @@ int WriteInPlace(int fd, const std::string& bytes, off_t old_size) {
   return 0;
 }
 
-// Gives an unnamed file a name, through /proc where it is mounted, else by the descriptor itself
-// (which the kernel allows only to the privileged).
+// Gives an unnamed file a name by its descriptor, which the kernel allows the privileged and,
+// since Linux 6.10, the opener itself (not the replace's child, which holds a copy of the
+// credentials: one refused call); else through /proc, a slower lookup, where it is mounted.
 int LinkUnnamed(int fd, const char* proc_path, int directory, const char* name) {
+  if (::linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0) return 0;
+  if (errno != ENOENT) return errno;
   if (::linkat(AT_FDCWD, proc_path, directory, name, AT_SYMLINK_FOLLOW) == 0) return 0;
-  if (errno == ENOENT && ::linkat(fd, "", directory, name, AT_EMPTY_PATH) == 0) return 0;
   return errno;
 }
 
@@ -337,31 +339,30 @@ int RunToTheEnd(const std::function<int()>& steps) {
 // exists until the rename, a kill would leave it behind, so those steps run to their end in a
 // child (above). On failure no hidden name is left.
 int Publish(int directory, const std::string& last, const Temporary& temp, bool replace) {
-  const std::string proc_path = "/proc/self/fd/" + std::to_string(temp.fd.get());
-  if (temp.name.empty() && !replace)
-    return LinkUnnamed(temp.fd.get(), proc_path.c_str(), directory, last.c_str());
-  std::vector<std::string> hidden_names;
-  if (temp.name.empty()) {
-    unsigned char random[kHiddenNameAttempts * kHiddenNameLetters];
-    RandomBytes(random, sizeof random);
-    for (int i = 0; i < kHiddenNameAttempts; ++i)
-      hidden_names.push_back(HiddenName(last, random + i * kHiddenNameLetters));
-  }
-  const int answer = RunToTheEnd([&]() -> int {
-    const char* hidden = temp.name.empty() ? nullptr : temp.name.c_str();
-    for (size_t i = 0; hidden == nullptr && i < hidden_names.size(); ++i) {
-      const int error =
-          LinkUnnamed(temp.fd.get(), proc_path.c_str(), directory, hidden_names[i].c_str());
-      if (error == 0)
-        hidden = hidden_names[i].c_str();
-      else if (error != EEXIST)
-        return error;
-    }
-    if (hidden == nullptr) return EEXIST;
+  // Renames the hidden name over the file; on failure the hidden name goes.
+  const auto rename_over = [&](const char* hidden) {
     if (::renameat(directory, hidden, directory, last.c_str()) == 0) return 0;
     const int error = errno;
     ::unlinkat(directory, hidden, 0);
     return error;
+  };
+  // A file named since it was made (no unnamed files here) is renamed at once: a kill would
+  // have left its name at any moment since, so a child would guard nothing.
+  if (!temp.name.empty()) return rename_over(temp.name.c_str());
+  const std::string proc_path = "/proc/self/fd/" + std::to_string(temp.fd.get());
+  if (!replace) return LinkUnnamed(temp.fd.get(), proc_path.c_str(), directory, last.c_str());
+  std::vector<std::string> hidden_names;
+  unsigned char random[kHiddenNameAttempts * kHiddenNameLetters];
+  RandomBytes(random, sizeof random);
+  for (int i = 0; i < kHiddenNameAttempts; ++i)
+    hidden_names.push_back(HiddenName(last, random + i * kHiddenNameLetters));
+  const int answer = RunToTheEnd([&]() -> int {
+    for (const std::string& hidden : hidden_names) {
+      const int error = LinkUnnamed(temp.fd.get(), proc_path.c_str(), directory, hidden.c_str());
+      if (error == 0) return rename_over(hidden.c_str());
+      if (error != EEXIST) return error;
+    }
+    return EEXIST;
   });
   if (answer >= 0) return answer;
   // The child's answer was lost: the name tells whether the new file got it.
