@@ -13,8 +13,9 @@
 // after the host drew it, the window keeps it (see KeepPictureOnResize).
 //
 // The pointer is an X cursor made from the program's pointer picture, scaled with the window, so
-// moving it redraws nothing. Keys come through xkbcommon from the core events' keycodes and
-// modifier state. Waiting blocks in poll() on the X connection and on the signal pipe.
+// moving it redraws nothing. Keys come from the core events' keycodes and modifier state by the
+// core protocol's own rules (x11_host_keys.h). Waiting blocks in poll() on the X connection and on
+// the signal pipe.
 #include "platform/x11_host.h"
 
 #include <poll.h>
@@ -76,22 +77,8 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
   }
   max_request_bytes_ = xcb_get_maximum_request_length(conn_) * 4;
 
-  xkb_x11_setup_xkb_extension(conn_, XKB_X11_MIN_MAJOR_XKB_VERSION, XKB_X11_MIN_MINOR_XKB_VERSION,
-                              XKB_X11_SETUP_XKB_EXTENSION_NO_FLAGS, nullptr, nullptr, nullptr,
-                              nullptr);
-  // A held key repeats its press only, without a release between (as SDL reports it too).
-  const uint32_t repeat_flag = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
-  std::free(xcb_xkb_per_client_flags_reply(
-      conn_,
-      xcb_xkb_per_client_flags(conn_, XCB_XKB_ID_USE_CORE_KBD, repeat_flag, repeat_flag, 0, 0, 0),
-      nullptr));
-  xkb_context_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
-  const int32_t keyboard = xkb_x11_get_core_keyboard_device_id(conn_);
-  if (xkb_context_ != nullptr && keyboard >= 0) {
-    keymap_ =
-        xkb_x11_keymap_new_from_device(xkb_context_, conn_, keyboard, XKB_KEYMAP_COMPILE_NO_FLAGS);
-    if (keymap_ != nullptr) xkb_state_ = xkb_state_new(keymap_);
-  }
+  // The keyboard's tables travel with the window's requests below: one round trip for all.
+  const KeymapRequest keymap = RequestKeymap();
 
   screen_w_ = width;
   screen_h_ = height;
@@ -147,6 +134,7 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
                       XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
   SetTitle(title);
+  TakeKeymap(keymap);
 
   gc_ = xcb_generate_id(conn_);
   xcb_create_gc(conn_, gc_, window_, 0, nullptr);
@@ -226,21 +214,26 @@ void X11Host::ApplyScale() {
   ApplyCursor();  // the cursor grows with the picture
 }
 
-// Turns one rectangle of the screen into pixels and sends it to the pixmap, in strips that fit
-// a request. Only the rectangle is converted; the client keeps no picture of its own.
+// Turns one rectangle of the screen into pixels and sends it to the pixmap in strips of at most
+// kUploadPixels, converted one strip at a time into one small buffer: the client keeps no
+// picture of its own, and a strip that size costs the server's copy no more than a big one.
 void X11Host::Upload(const VideoAdapter& adapter, const Rect& rect) {
   const int w = rect.x2 - rect.x1 + 1;
   const uint32_t row_bytes = static_cast<uint32_t>(w) * 4;
-  const int rows_per_request =
-      std::max<int>(1, static_cast<int>((max_request_bytes_ - 64) / row_bytes));
+  const int rows_fit = static_cast<int>(std::min<uint32_t>(kUploadPixels / static_cast<uint32_t>(w),
+                                                           (max_request_bytes_ - 64) / row_bytes));
+  const int rows_per_request = std::max(1, rows_fit);
   for (int y = rect.y1; y <= rect.y2; y += rows_per_request) {
     const int h = std::min(rows_per_request, rect.y2 - y + 1);
-    upload_.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    adapter.RenderScaled(Rect{rect.x1, y, rect.x2, y + h - 1}, 1, 1, upload_.data(), w);
-    xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, static_cast<uint16_t>(w),
-                  static_cast<uint16_t>(h), static_cast<int16_t>(rect.x1), static_cast<int16_t>(y),
-                  0, depth_, row_bytes * static_cast<uint32_t>(h),
-                  reinterpret_cast<const uint8_t*>(upload_.data()));
+    // A row wider than a strip (a very wide screen) goes up a piece at a time.
+    for (int x = rect.x1; x <= rect.x2; x += static_cast<int>(kUploadPixels)) {
+      const int piece_w = std::min(static_cast<int>(kUploadPixels), rect.x2 - x + 1);
+      adapter.RenderScaled(Rect{x, y, x + piece_w - 1, y + h - 1}, 1, 1, upload_.data(), piece_w);
+      xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap_, gc_, static_cast<uint16_t>(piece_w),
+                    static_cast<uint16_t>(h), static_cast<int16_t>(x), static_cast<int16_t>(y), 0,
+                    depth_, static_cast<uint32_t>(piece_w * h) * 4,
+                    reinterpret_cast<const uint8_t*>(upload_.data()));
+    }
   }
 }
 
@@ -483,14 +476,8 @@ void X11Host::ToggleFullScreen() {
 }
 
 bool X11Host::PollInput(InputEvent& event) {
-  while (queue_.empty() && conn_ != nullptr) {
-    xcb_generic_event_t* e = xcb_poll_for_event(conn_);
-    if (e == nullptr) break;
-    Translate(e);
-    std::free(e);
-  }
+  if (queue_.empty() && conn_ != nullptr) TakeEvents();
   if (queue_.empty()) TakeSignal();
-  if (conn_ != nullptr) xcb_flush(conn_);
   if (queue_.empty()) return false;
   event = std::move(queue_.front());
   queue_.pop_front();
@@ -505,11 +492,15 @@ void X11Host::TakeSignal() {
 }
 
 void X11Host::WaitForInput(int timeout_ms) {
-  if (!queue_.empty() || conn_ == nullptr || host_signals::Pending()) return;
+  if (conn_ == nullptr) return;
   // Events already read off the connection would not wake poll().
-  if (xcb_generic_event_t* e = xcb_poll_for_queued_event(conn_)) {
-    Translate(e);
-    std::free(e);
+  if (queue_.empty()) TakeEvents();
+  if (!queue_.empty() || host_signals::Pending()) return;
+  if (xcb_connection_has_error(conn_)) {
+    // The server went away: as a window manager's close would, ask the program to end.
+    InputEvent e;
+    e.kind = InputKind::CloseRequested;
+    Push(e);
     return;
   }
   xcb_flush(conn_);
@@ -517,13 +508,8 @@ void X11Host::WaitForInput(int timeout_ms) {
   pollfd fds[2] = {{xcb_get_file_descriptor(conn_), POLLIN, 0},
                    {host_signals::ReadFd(), POLLIN, 0}};
   poll(fds, fds[1].fd >= 0 ? 2 : 1, timeout_ms);
-  host_signals::Drain();
-  if (xcb_connection_has_error(conn_)) {
-    // The server went away: as a window manager's close would, ask the program to end.
-    InputEvent e;
-    e.kind = InputKind::CloseRequested;
-    Push(e);
-  }
+  readable_ = fds[0].revents != 0;
+  if (fds[1].revents != 0) host_signals::Drain();
 }
 
 void X11Host::WarpPointer(int x, int y) {
@@ -540,12 +526,6 @@ void X11Host::Quit() {
   if (conn_ == nullptr) return;
   for (auto& [key, cursor] : cursors_) xcb_free_cursor(conn_, cursor);
   cursors_.clear();
-  if (xkb_state_ != nullptr) xkb_state_unref(xkb_state_);
-  if (keymap_ != nullptr) xkb_keymap_unref(keymap_);
-  if (xkb_context_ != nullptr) xkb_context_unref(xkb_context_);
-  xkb_state_ = nullptr;
-  keymap_ = nullptr;
-  xkb_context_ = nullptr;
   xcb_destroy_window(conn_, window_);
   xcb_disconnect(conn_);
   conn_ = nullptr;

@@ -6,14 +6,9 @@
 #include <xcb/render.h>
 #include <xcb/xcb.h>
 #include <xcb/xcb_renderutil.h>
-// xcb/xkb.h names a member "explicit", a C++ keyword.
-#define explicit explicit_
-#include <xcb/xkb.h>
-#undef explicit
-#include <xkbcommon/xkbcommon-x11.h>
-#include <xkbcommon/xkbcommon.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,11 +18,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host_signals.h"
 #include "platform/host_trace.h"
 #include "platform/private/window_hosts.h"
+#include "platform/x11_host_keys.h"
 
 namespace platform {
 
@@ -83,7 +80,14 @@ class X11Host : public Host {
   void ToggleFullScreen();
   bool WindowManagerDoesFullScreen();
   void RootPosition(int& x, int& y);
+  void TakeEvents();
   void Translate(xcb_generic_event_t* event);
+  struct KeymapRequest {
+    xcb_get_keyboard_mapping_cookie_t keysyms;
+    xcb_get_modifier_mapping_cookie_t modifiers;
+  };
+  KeymapRequest RequestKeymap();
+  void TakeKeymap(const KeymapRequest& request);
   void TranslateKey(const xcb_key_press_event_t& key);
   void TranslateKeyUp(const xcb_key_release_event_t& key);
   void PushPointer(InputKind kind, int window_x, int window_y, int button);
@@ -110,11 +114,15 @@ class X11Host : public Host {
   // manager has reparented it (or from its synthetic ones); asked for otherwise.
   int root_x_ = 0, root_y_ = 0;
   bool root_position_known_ = true, reparented_ = false;
-  xkb_context* xkb_context_ = nullptr;
-  xkb_keymap* keymap_ = nullptr;
-  xkb_state* xkb_state_ = nullptr;
+  x11_keys::CoreKeymap keymap_;
+  // The wait found the connection readable and it has not been read since: only then does
+  // taking events read it (the rest of the time what was read waits in xcb's queue).
+  bool readable_ = true;
   std::deque<InputEvent> queue_;
-  std::vector<uint32_t> upload_;  // one changed rectangle as pixels, rows end to end
+  // One strip of a changed rectangle as pixels, rows end to end: small, so the client never
+  // holds the screen as pixels, large enough that a whole screen goes up in a few requests.
+  static constexpr uint32_t kUploadPixels = 16384;
+  std::array<uint32_t, kUploadPixels> upload_;
   int screen_w_ = 0, screen_h_ = 0;
   int window_w_ = 0, window_h_ = 0;
   int applied_scale_x_ = 0, applied_scale_y_ = 0;

@@ -1,7 +1,72 @@
-// The X11 host's input: X events to the program's input events, keys through xkbcommon.
+// The X11 host's input: X events to the program's input events, keys by the core protocol's
+// keyboard and modifier mappings.
 #include "platform/x11_host.h"
 
 namespace platform {
+
+namespace {
+
+uint8_t Type(const xcb_generic_event_t* e) {
+  return e->response_type & 0x7F;
+}
+
+// A held key repeats as a release and a press at the same moment; only the press is kept, so a
+// held Space (the keyboard pointer's button) stays held.
+bool IsRepeatRelease(const xcb_generic_event_t* e, const xcb_generic_event_t* next) {
+  if (next == nullptr || Type(e) != XCB_KEY_RELEASE || Type(next) != XCB_KEY_PRESS) return false;
+  const auto* up = reinterpret_cast<const xcb_key_release_event_t*>(e);
+  const auto* down = reinterpret_cast<const xcb_key_press_event_t*>(next);
+  return up->detail == down->detail && up->time == down->time;
+}
+
+// Only where the pointer ends matters of moves that follow one another: the machine takes them
+// all before the pass looks, and a button change between them keeps its own position.
+bool IsPassedMove(const xcb_generic_event_t* e, const xcb_generic_event_t* next) {
+  return next != nullptr && Type(e) == XCB_MOTION_NOTIFY && Type(next) == XCB_MOTION_NOTIFY;
+}
+
+}  // namespace
+
+// Everything xcb has read, and what the connection holds if the wait found it readable: one read
+// for a burst of events instead of one per event and one more to find none.
+void X11Host::TakeEvents() {
+  xcb_generic_event_t* e = xcb_poll_for_queued_event(conn_);
+  if (e == nullptr && std::exchange(readable_, false)) e = xcb_poll_for_event(conn_);
+  while (e != nullptr) {
+    xcb_generic_event_t* next = xcb_poll_for_queued_event(conn_);
+    // A repeat's press is sent with its release: look for it on the connection too.
+    if (next == nullptr && Type(e) == XCB_KEY_RELEASE) next = xcb_poll_for_event(conn_);
+    if (!IsRepeatRelease(e, next) && !IsPassedMove(e, next)) Translate(e);
+    std::free(e);
+    e = next;
+  }
+  xcb_flush(conn_);
+}
+
+X11Host::KeymapRequest X11Host::RequestKeymap() {
+  const xcb_setup_t* setup = xcb_get_setup(conn_);
+  const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+  return {xcb_get_keyboard_mapping(conn_, setup->min_keycode, count),
+          xcb_get_modifier_mapping(conn_)};
+}
+
+void X11Host::TakeKeymap(const KeymapRequest& request) {
+  xcb_get_keyboard_mapping_reply_t* keys =
+      xcb_get_keyboard_mapping_reply(conn_, request.keysyms, nullptr);
+  xcb_get_modifier_mapping_reply_t* mods =
+      xcb_get_modifier_mapping_reply(conn_, request.modifiers, nullptr);
+  if (keys != nullptr) {
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(keys);
+    keymap_.SetKeysyms(
+        xcb_get_setup(conn_)->min_keycode, keys->keysyms_per_keycode,
+        std::vector<uint32_t>(syms, syms + xcb_get_keyboard_mapping_keysyms_length(keys)));
+  }
+  if (mods != nullptr) {
+    keymap_.SetModifiers(xcb_get_modifier_mapping_keycodes(mods), mods->keycodes_per_modifier);
+  }
+  std::free(keys);
+  std::free(mods);
+}
 
 void X11Host::PushPointer(InputKind kind, int window_x, int window_y, int button) {
   const Placement p = Place();
@@ -92,6 +157,11 @@ void X11Host::Translate(xcb_generic_event_t* event) {
       break;
     }
     case XCB_MAPPING_NOTIFY:
+      // Another layout, or a tool that lends itself a keycode for a character to type.
+      if (reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER) {
+        TakeKeymap(RequestKeymap());
+      }
+      break;
     default:
       break;
   }
@@ -104,17 +174,8 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
   const bool shift = (state & XCB_MOD_MASK_SHIFT) != 0;
   const bool ctrl = (state & XCB_MOD_MASK_CONTROL) != 0;
   const bool alt = (state & XCB_MOD_MASK_1) != 0;
-  xkb_keysym_t sym = XKB_KEY_NoSymbol;
-  std::string text;
-  if (xkb_state_ != nullptr) {
-    const uint32_t locked = state & (XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2);
-    xkb_state_update_mask(xkb_state_, state & ~locked, 0, locked, 0, 0, (state >> 13) & 3);
-    sym = xkb_state_key_get_one_sym(xkb_state_, key.detail);
-    char utf8[64] = {};
-    if (xkb_state_key_get_utf8(xkb_state_, key.detail, utf8, sizeof utf8) > 0) text = utf8;
-  }
-
-  if (alt && (sym == XKB_KEY_Return || sym == XKB_KEY_KP_Enter)) {
+  const uint32_t sym = keymap_.Lookup(key.detail, state);
+  if (alt && (sym == x11_keys::kReturn || sym == x11_keys::kKpEnter)) {
     ToggleFullScreen();
     return;
   }
@@ -122,62 +183,62 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
   Key k = Key::None;
   char ch = 0;
   switch (sym) {
-    case XKB_KEY_Escape:
+    case x11_keys::kEscape:
       k = Key::Escape;
       break;
-    case XKB_KEY_Return:
-    case XKB_KEY_KP_Enter:
+    case x11_keys::kReturn:
+    case x11_keys::kKpEnter:
       k = Key::Enter;
       break;
-    case XKB_KEY_BackSpace:
+    case x11_keys::kBackSpace:
       k = Key::Backspace;
       break;
-    case XKB_KEY_Tab:
-    case XKB_KEY_ISO_Left_Tab:
+    case x11_keys::kTab:
+    case x11_keys::kIsoLeftTab:
       k = Key::Tab;
       break;
-    case XKB_KEY_Delete:
-    case XKB_KEY_KP_Delete:
+    case x11_keys::kDelete:
+    case x11_keys::kKpDelete:
       k = Key::Delete;
       break;
-    case XKB_KEY_Home:
-    case XKB_KEY_KP_Home:
+    case x11_keys::kHome:
+    case x11_keys::kKpHome:
       k = Key::Home;
       break;
-    case XKB_KEY_End:
-    case XKB_KEY_KP_End:
+    case x11_keys::kEnd:
+    case x11_keys::kKpEnd:
       k = Key::End;
       break;
-    case XKB_KEY_Left:
-    case XKB_KEY_KP_Left:
+    case x11_keys::kLeft:
+    case x11_keys::kKpLeft:
       k = Key::Left;
       break;
-    case XKB_KEY_Right:
-    case XKB_KEY_KP_Right:
+    case x11_keys::kRight:
+    case x11_keys::kKpRight:
       k = Key::Right;
       break;
-    case XKB_KEY_Up:
-    case XKB_KEY_KP_Up:
+    case x11_keys::kUp:
+    case x11_keys::kKpUp:
       k = Key::Up;
       break;
-    case XKB_KEY_Down:
-    case XKB_KEY_KP_Down:
+    case x11_keys::kDown:
+    case x11_keys::kKpDown:
       k = Key::Down;
       break;
-    case XKB_KEY_Prior:
-    case XKB_KEY_KP_Prior:
+    case x11_keys::kPrior:
+    case x11_keys::kKpPrior:
       k = Key::PageUp;
       break;
-    case XKB_KEY_Next:
-    case XKB_KEY_KP_Next:
+    case x11_keys::kNext:
+    case x11_keys::kKpNext:
       k = Key::PageDown;
       break;
-    case XKB_KEY_space:
+    case x11_keys::kSpace:
       k = Key::Space;
       break;
-    case XKB_KEY_Pause:
-    case XKB_KEY_Break:
-    case XKB_KEY_Cancel:
+    case x11_keys::kPause:
+    case x11_keys::kBreak:
+    case x11_keys::kCancel:
       // Ctrl+Break: X reports the Pause key (or Break) with Ctrl held.
       if (ctrl) k = Key::Break;
       break;
@@ -190,11 +251,11 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
   }
   if (k == Key::None) {
     // Printable keys without Alt or Ctrl arrive as text (the keypad's digits with Num Lock on).
-    const bool control_text = !text.empty() && static_cast<unsigned char>(text[0]) < 0x20;
-    if (!alt && !ctrl && !text.empty() && !control_text && text != " " && text != "\x7f") {
+    const uint32_t typed = x11_keys::KeysymToUnicode(sym);
+    if (!alt && !ctrl && typed != 0 && typed != ' ') {
       InputEvent e;
       e.kind = InputKind::Text;
-      e.text = text;
+      e.text = x11_keys::Utf8(typed);
       Push(e);
     }
     return;
@@ -211,19 +272,18 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
 
 // Space and Enter can be held as the keyboard pointer's button, and Shift with the arrows.
 void X11Host::TranslateKeyUp(const xcb_key_release_event_t& key) {
-  if (xkb_state_ == nullptr) return;
   InputEvent e;
   e.kind = InputKind::KeyUp;
-  switch (xkb_state_key_get_one_sym(xkb_state_, key.detail)) {
-    case XKB_KEY_space:
+  switch (keymap_.Lookup(key.detail, key.state)) {
+    case x11_keys::kSpace:
       e.key = Key::Space;
       break;
-    case XKB_KEY_Return:
-    case XKB_KEY_KP_Enter:
+    case x11_keys::kReturn:
+    case x11_keys::kKpEnter:
       e.key = Key::Enter;
       break;
-    case XKB_KEY_Shift_L:
-    case XKB_KEY_Shift_R:
+    case x11_keys::kShiftL:
+    case x11_keys::kShiftR:
       e.key = Key::Shift;
       break;
     default:

@@ -58,6 +58,13 @@ for name in escape enter backspace tab left up space; do
 done
 grep -q "^text  *$" "$E2E_APP_OUT" && e2e_fail "a space arrived as text too"
 grep -Eq "^text [fc]$" "$E2E_APP_OUT" && e2e_fail "Alt+F or Ctrl+C arrived as text too"
+# The keypad with Num Lock off is the second set of cursor keys. A character no key gives (xdotool
+# lends itself a keycode for it, changing the keyboard mapping) still arrives as itself.
+e2e_key KP_Home KP_Next
+e2e_wait_output "^key home "
+e2e_wait_output "^key pagedown "
+e2e_type "é"
+e2e_wait_output "^text é$"
 
 # The program moves the pointer: the host mouse goes to the middle of screen pixel (320, 200).
 e2e_type "w"
