@@ -5,14 +5,17 @@
    side by side in short rounds; the median of the rounds' ratios).
 2. kav under a private Xvfb: from start to its first window, and from the key press on the title
    screen to the main screen, on VGA and EGA (rounds alternated). kav's window host writes its
-   milestones with KAV_HOST_TRACE=1 (window drawn, key taken, full and partial redraws, idle
-   wait); the main screen stands when the host first waits for input after the key.
+   milestones with KAV_HOST_TRACE=1 (window shown, key taken, full and partial uploads, whole
+   window drawn, drawn as the display server confirms it, idle wait). The main screen stands at
+   the last "drawn" before the host stays idle (no milestone for QUIET_MS); the counts say how
+   often the screen was uploaded whole and how often the whole window was drawn after the key.
 
 Usage: bench/startup_bench.py [BUILD_DIR] [--rounds N]     (KAV_HOST=sdl|x11 picks the host)
 """
 import argparse
 import json
 import os
+import select
 import shutil
 import statistics
 import subprocess
@@ -111,11 +114,43 @@ def start_xvfb(geometry="1920x1080x24"):
     return xvfb, ":" + number.decode().strip()
 
 
-def trace_lines(proc):
-    for line in proc.stderr:
-        fields = line.split()
-        if len(fields) >= 3 and fields[0] == "kav-host":
-            yield int(fields[1]), fields[2]
+QUIET_MS = 300
+
+
+class Trace:
+    """The host's milestones from kav's standard error, read with a time limit."""
+
+    def __init__(self, proc):
+        self.fd = proc.stderr.fileno()
+        self.pending = b""
+
+    def next(self, timeout_s):
+        """(microseconds, what), or None when nothing came within timeout_s."""
+        deadline = time.monotonic() + timeout_s
+        while True:
+            while b"\n" in self.pending:
+                line, self.pending = self.pending.split(b"\n", 1)
+                fields = line.decode(errors="replace").split()
+                if len(fields) >= 3 and fields[0] == "kav-host":
+                    return int(fields[1]), fields[2]
+            left = deadline - time.monotonic()
+            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
+                return None
+            chunk = os.read(self.fd, 4096)
+            if not chunk:
+                return None
+            self.pending += chunk
+
+    def until_quiet(self, first_timeout_s=10):
+        """Every milestone up to QUIET_MS without one."""
+        got = []
+        timeout = first_timeout_s
+        while True:
+            item = self.next(timeout)
+            if item is None:
+                return got
+            got.append(item)
+            timeout = QUIET_MS / 1000
 
 
 def find_window(display, pid):
@@ -128,33 +163,33 @@ def find_window(display, pid):
     raise SystemExit("no kav window found")
 
 
+def last_drawn(milestones):
+    drawn = [t for t, what in milestones if what == "drawn"]
+    return drawn[-1] if drawn else None
+
+
 def one_kav_run(kav, display, video, work):
     env = dict(os.environ, DISPLAY=display, KAV_HOST_TRACE="1", KAV_VIDEO=video)
     t0 = time.monotonic_ns() // 1000
     proc = subprocess.Popen([kav], env=env, cwd=work, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.PIPE, text=True)
-    lines = trace_lines(proc)
-    first_window = None
-    for t, what in lines:
-        if what.startswith("redraw") and first_window is None:
-            first_window = t - t0
-        if what == "wait" and first_window is not None:
-            break
-    window = find_window(display, proc.pid)
-    subprocess.run(["xdotool", "key", "--window", window, "space"],
-                   env=dict(os.environ, DISPLAY=display), check=True)
-    key_at, full_redraws, main_at = None, 0, None
-    for t, what in lines:
-        if what == "key" and key_at is None:
-            key_at = t
-        elif key_at is not None and what == "redraw-full":
-            full_redraws += 1
-        elif key_at is not None and what == "wait":
-            main_at = t
-            break
-    proc.terminate()
-    proc.communicate(timeout=10)
-    return first_window / 1000, (main_at - key_at) / 1000, full_redraws
+                            stderr=subprocess.PIPE)
+    try:
+        trace = Trace(proc)
+        first_window = last_drawn(trace.until_quiet())
+        if first_window is None:
+            raise SystemExit("kav drew no window (a host without the \"drawn\" milestone?)")
+        window = find_window(display, proc.pid)
+        subprocess.run(["xdotool", "key", "--window", window, "space"],
+                       env=dict(os.environ, DISPLAY=display), check=True)
+        after = trace.until_quiet()
+        key_at = next(t for t, what in after if what == "key")
+        after = [(t, what) for t, what in after if t >= key_at]
+        uploads = sum(1 for _, what in after if what == "redraw-full")
+        windows = sum(1 for _, what in after if what == "draw-window")
+        return (first_window - t0) / 1000, (last_drawn(after) - key_at) / 1000, uploads, windows
+    finally:
+        proc.terminate()
+        proc.communicate(timeout=10)
 
 
 def bench_kav(build, rounds):
@@ -178,10 +213,12 @@ def bench_kav(build, rounds):
         for video, runs in results.items():
             first = statistics.median(r[0] for r in runs)
             to_main = statistics.median(r[1] for r in runs)
-            fulls = max(r[2] for r in runs)
+            uploads = "-".join(sorted({str(r[2]) for r in runs}))
+            windows = "-".join(sorted({str(r[3]) for r in runs}))
             med[video] = to_main
-            print("  %s: start to first window %.1f ms, key to main screen %.1f ms, full redraws "
-                  "after the key %d" % (video.upper(), first, to_main, fulls))
+            print("  %s: start to first window %.1f ms, key to main screen %.1f ms; after the key "
+                  "whole-screen uploads %s, whole-window drawings %s"
+                  % (video.upper(), first, to_main, uploads, windows))
         print("  key to main screen, VGA / EGA: %.2fx (target <= 1.1x)" % (med["vga"] / med["ega"]))
     finally:
         xvfb.terminate()

@@ -274,7 +274,10 @@ void SdlHost::Redraw(const DamageList& rects, bool whole_window) {
   if (surface == nullptr || adapter_ == nullptr) return;
   const Placement p = Place();
   HostTrace(whole_window ? "redraw-full" : "redraw", surface->w, surface->h);
-  if (whole_window) FillLetterbox(surface, p);
+  if (whole_window) {
+    HostTrace("draw-window", surface->w, surface->h);
+    FillLetterbox(surface, p);
+  }
   // The part of the screen that lands inside the surface.
   const Rect inside{0, 0, std::min(screen_w_, (surface->w - p.left) / p.scale_x) - 1,
                     std::min(screen_h_, (surface->h - p.top) / p.scale_y) - 1};
@@ -294,6 +297,8 @@ void SdlHost::Redraw(const DamageList& rects, bool whole_window) {
   } else if (count > 0) {
     SDL_UpdateWindowSurfaceRects(window_, updates, count);
   }
+  // On X11 SDL has waited for the server to take the picture.
+  HostTrace("drawn", surface->w, surface->h);
 }
 
 bool SdlHost::PollInput(InputEvent& event) {
