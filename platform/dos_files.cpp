@@ -263,9 +263,10 @@ int OpenTemporary(int directory, const std::string& last, TemporaryFile kind, Te
 bool TakeOverOwnerAndMode(int fd, const struct stat& old_info) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return false;
-  if ((info.st_uid != old_info.st_uid || info.st_gid != old_info.st_gid) &&
-      ::fchown(fd, old_info.st_uid, old_info.st_gid) != 0)
-    return false;
+  const bool other_owner = info.st_uid != old_info.st_uid || info.st_gid != old_info.st_gid;
+  if (other_owner && ::fchown(fd, old_info.st_uid, old_info.st_gid) != 0) return false;
+  // A change of owner may clear the set-user and set-group bits: the mode is then set again.
+  if (!other_owner && (info.st_mode & 07777) == (old_info.st_mode & 07777)) return true;
   return ::fchmod(fd, old_info.st_mode & 07777) == 0;
 }
 
@@ -413,8 +414,14 @@ FileStart ReadFileStart(const std::string& path, size_t read_limit) {
     return std::move(result);
   };
   // Without blocking: a name that became a pipe since the check must not wait for a writer.
-  const FileDescriptor fd(
-      ::open(ResolveCaseVariant(path).c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  // The name as given first; only a missing name is looked for in other letter cases.
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  FileDescriptor fd(::open(path.c_str(), kFlags));
+  if (!fd && errno == ENOENT) {
+    const std::string variant = ResolveCaseVariant(path);
+    if (variant == path) return failed(Reason(ENOENT));
+    fd = FileDescriptor(::open(variant.c_str(), kFlags));
+  }
   if (!fd) return failed(Reason(errno));
   struct stat info;
   if (::fstat(fd.get(), &info) != 0) return failed(Reason(errno));
