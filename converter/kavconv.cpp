@@ -240,7 +240,7 @@ class Conversion {
       }
     }
     if (bytes.empty()) {
-      err_ << "kavconv: cannot write " << path << ": the PNG encoder failed\n";
+      err_ << "kavconv: cannot write " << path << ": " << PngEncoderProblem() << "\n";
       return ExitCode::kCannotWrite;
     }
     const platform::ReplaceResult replaced = platform::ReplaceFileAtomically(path, bytes);

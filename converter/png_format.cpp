@@ -2,14 +2,17 @@
 // palette and transparency (tRNS) into 8-bit grey and alpha, so one rule decides dark pixels.
 // The size is checked from the header before any pixel is decoded. Writing uses the classic
 // API for a 1-bit greyscale image; libpng reports errors by longjmp, so the function that
-// calls setjmp holds nothing that needs a destructor.
+// calls setjmp holds nothing that needs a destructor. libpng is loaded on the first PNG only, so
+// that a conversion between other formats starts without it (and zlib) as a C tool does.
 #include "converter/png_format.h"
 
+#include <dlfcn.h>
 #include <png.h>
 
 #include <array>
 #include <csetjmp>
 #include <cstring>
+#include <type_traits>
 
 namespace converter {
 
@@ -18,39 +21,97 @@ namespace {
 constexpr int kDarkBelow = 128;
 constexpr int kOpaqueFrom = 128;
 
+constexpr char kNoLibpng[] = "libpng (libpng16.so.16) is not installed";
+
+// The libpng functions used, taken from libpng16.so.16.
+struct Libpng {
+  decltype(&::png_create_write_struct) create_write_struct = nullptr;
+  decltype(&::png_create_info_struct) create_info_struct = nullptr;
+  decltype(&::png_destroy_write_struct) destroy_write_struct = nullptr;
+  decltype(&::png_set_longjmp_fn) set_longjmp_fn = nullptr;
+  decltype(&::png_longjmp) longjmp = nullptr;
+  decltype(&::png_get_io_ptr) get_io_ptr = nullptr;
+  decltype(&::png_set_write_fn) set_write_fn = nullptr;
+  decltype(&::png_set_IHDR) set_IHDR = nullptr;
+  decltype(&::png_write_info) write_info = nullptr;
+  decltype(&::png_set_invert_mono) set_invert_mono = nullptr;
+  decltype(&::png_write_row) write_row = nullptr;
+  decltype(&::png_write_end) write_end = nullptr;
+  decltype(&::png_image_begin_read_from_memory) image_begin_read_from_memory = nullptr;
+  decltype(&::png_image_finish_read) image_finish_read = nullptr;
+  decltype(&::png_image_free) image_free = nullptr;
+};
+
+Libpng LoadLibpng() {
+  Libpng none;
+  void* library = ::dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+  if (library == nullptr) return none;
+  bool all = true;
+  const auto take = [library, &all](auto& function, const char* name) {
+    function =
+        reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(library, name));
+    all = all && function != nullptr;
+  };
+  Libpng png;
+  take(png.create_write_struct, "png_create_write_struct");
+  take(png.create_info_struct, "png_create_info_struct");
+  take(png.destroy_write_struct, "png_destroy_write_struct");
+  take(png.set_longjmp_fn, "png_set_longjmp_fn");
+  take(png.longjmp, "png_longjmp");
+  take(png.get_io_ptr, "png_get_io_ptr");
+  take(png.set_write_fn, "png_set_write_fn");
+  take(png.set_IHDR, "png_set_IHDR");
+  take(png.write_info, "png_write_info");
+  take(png.set_invert_mono, "png_set_invert_mono");
+  take(png.write_row, "png_write_row");
+  take(png.write_end, "png_write_end");
+  take(png.image_begin_read_from_memory, "png_image_begin_read_from_memory");
+  take(png.image_finish_read, "png_image_finish_read");
+  take(png.image_free, "png_image_free");
+  return all ? png : none;
+}
+
+// Null when libpng cannot be loaded.
+const Libpng* TheLibpng() {
+  static const Libpng png = LoadLibpng();
+  return png.image_free == nullptr ? nullptr : &png;
+}
+
 void AppendToString(png_structp png, png_bytep data, png_size_t size) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), size);
+  static_cast<std::string*>(TheLibpng()->get_io_ptr(png))
+      ->append(reinterpret_cast<const char*>(data), size);
 }
 void NoFlush(png_structp) {}
 
 // Errors go back by longjmp; warnings (an unknown chunk and the like) are not worth a word.
 void Quiet(png_structp, png_const_charp) {}
 void Fail(png_structp png, png_const_charp) {
-  png_longjmp(png, 1);
+  TheLibpng()->longjmp(png, 1);
 }
 
-bool WriteBilevel(const BilevelImage& image, std::string* out) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
+bool WriteBilevel(const Libpng& lib, const BilevelImage& image, std::string* out) {
+  png_structp png = lib.create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, Fail, Quiet);
   if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
+  png_infop info = lib.create_info_struct(png);
   if (info == nullptr) {
-    png_destroy_write_struct(&png, nullptr);
+    lib.destroy_write_struct(&png, nullptr);
     return false;
   }
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  // What png_jmpbuf says, through the loaded library.
+  if (setjmp(*lib.set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) {
+    lib.destroy_write_struct(&png, &info);
     return false;
   }
-  png_set_write_fn(png, out, AppendToString, NoFlush);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(image.width_px()),
+  lib.set_write_fn(png, out, AppendToString, NoFlush);
+  lib.set_IHDR(png, info, static_cast<png_uint_32>(image.width_px()),
                static_cast<png_uint_32>(image.height_px()), 1, PNG_COLOR_TYPE_GRAY,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
+  lib.write_info(png, info);
   // Our rows say 1 for dark; a grey PNG says 0 for black.
-  png_set_invert_mono(png);
-  for (int y = 0; y < image.height_px(); ++y) png_write_row(png, image.Row(y));
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  lib.set_invert_mono(png);
+  for (int y = 0; y < image.height_px(); ++y) lib.write_row(png, image.Row(y));
+  lib.write_end(png, nullptr);
+  lib.destroy_write_struct(&png, &info);
   return true;
 }
 
@@ -60,24 +121,26 @@ Decoded DecodePng(std::string_view bytes) {
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, 8) != 0)
     return Refused("not a PNG image");
+  const Libpng* lib = TheLibpng();
+  if (lib == nullptr) return Refused("a PNG image, and " + std::string(kNoLibpng));
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+  if (!lib->image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
     const std::string reason = image.message;
-    png_image_free(&image);
+    lib->image_free(&image);
     return Refused("a damaged PNG image (" + reason + ")");
   }
   if (image.width != kIconWidth || image.height != kIconHeight) {
     const Decoded refused = WrongSize(image.width, image.height);
-    png_image_free(&image);
+    lib->image_free(&image);
     return refused;
   }
   image.format = PNG_FORMAT_GA;
   std::array<uint8_t, 2 * kIconWidth * kIconHeight> grey_alpha{};
-  if (!png_image_finish_read(&image, nullptr, grey_alpha.data(), 0, nullptr)) {
+  if (!lib->image_finish_read(&image, nullptr, grey_alpha.data(), 0, nullptr)) {
     const std::string reason = image.message;
-    png_image_free(&image);
+    lib->image_free(&image);
     return Refused("a damaged PNG image (" + reason + ")");
   }
   icon::Icon icon;
@@ -112,9 +175,14 @@ BilevelImage ScaledIcon(const icon::Icon& icon, int scale) {
   return image;
 }
 
+std::string PngEncoderProblem() {
+  return TheLibpng() == nullptr ? kNoLibpng : "the PNG encoder failed";
+}
+
 std::string EncodeBilevelPng(const BilevelImage& image) {
+  const Libpng* lib = TheLibpng();
   std::string out;
-  if (!WriteBilevel(image, &out)) return {};
+  if (lib == nullptr || !WriteBilevel(*lib, image, &out)) return {};
   return out;
 }
 

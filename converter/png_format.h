@@ -44,7 +44,10 @@ class BilevelImage {
 void DrawScaledIcon(BilevelImage& image, const icon::Icon& icon, int x, int y, int scale);
 BilevelImage ScaledIcon(const icon::Icon& icon, int scale);
 
-// A 1-bit greyscale PNG (black 0, white 1). Empty only when libpng refuses.
+// A 1-bit greyscale PNG (black 0, white 1). Empty only when libpng refuses or is missing.
 std::string EncodeBilevelPng(const BilevelImage& image);
+// Why EncodeBilevelPng gave nothing, for a user: "the PNG encoder failed", or that libpng is
+// not installed.
+std::string PngEncoderProblem();
 
 }  // namespace converter
