@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# kav under a window manager that frames its window and answers its wish for a new size after
+# the title screen (720x400 text to 640x480 graphics) its own way: it grants the size, gives a
+# larger one, or refuses and keeps the window as it was. Each way the main screen stands whole
+# at the largest scale that fits, centred, black around it, nothing of the title screen left.
+source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
+e2e_require_window_host
+KAV=${KAV_BUILD_DIR:?}/editor/kav
+WM=${E2E_BIN_DIR:?}/x11_tiny_wm
+[[ -x $WM ]] || e2e_skip "no x11_tiny_wm (Xlib's headers were missing at build time)"
+e2e_start_xvfb 1600x1200x24
+cd "$E2E_WORK" || e2e_fail "no work directory"
+
+SHOT=$E2E_WORK/shot.png
+window_pixel() { e2e_pixel "$SHOT" $((wx + $1)) $((wy + $2)); }
+# Whether a rectangle of the window (X Y W H) is black throughout.
+window_black() {
+  (($3 > 0 && $4 > 0)) || return 0
+  [[ $(convert "$SHOT" -crop "$3x$4+$((wx + $1))+$((wy + $2))" +repage -format "%[fx:maxima]" info:) == 0 ]]
+}
+
+# mode, the window's size afterwards, the picture's scale in it.
+for answer in "grant 1280 960 2" "alter 1310 980 2" "refuse 1440 800 1"; do
+  read -r mode want_w want_h scale <<<"$answer"
+  # SDL takes the size it asked for as the window's when a manager refuses it, and draws for that.
+  [[ $mode == refuse && $KAV_HOST == sdl ]] && continue
+  "$WM" "$mode" >"$E2E_WORK/wm.out" 2>&1 &
+  wm_pid=$!
+  for ((i = 0; i < 100; i++)); do
+    grep -q ready "$E2E_WORK/wm.out" && break
+    sleep 0.05
+  done
+  grep -q ready "$E2E_WORK/wm.out" || e2e_fail "the window manager did not start: $(cat "$E2E_WORK/wm.out")"
+
+  e2e_start "$KAV"
+  e2e_wait_window "KAV"
+  e2e_wait_colour "$SHOT" aaaaaa "$mode: no title text on the screen"
+  e2e_key space
+  for ((i = 0; i < 50; i++)); do
+    [[ $(e2e_window_size) == "$want_w $want_h" ]] && break
+    sleep 0.1
+  done
+  [[ $(e2e_window_size) == "$want_w $want_h" ]] ||
+    e2e_fail "$mode: the window is $(e2e_window_size), not $want_w $want_h"
+  # Where the window itself stands on the display, inside the manager's frame.
+  read -r wx wy < <(xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
+  left=$(((want_w - 640 * scale) / 2)) top=$(((want_h - 480 * scale) / 2))
+  right=$((left + 640 * scale)) bottom=$((top + 480 * scale))
+  # The menu bar's middle, then its two ends and the desktop's bottom right corner.
+  e2e_wait_pixel "$SHOT" $((wx + left + 320 * scale)) $((wy + top + 2 * scale)) 00AAAA
+  for point in "$left $((top + 2 * scale))" "$((right - 1)) $((top + 2 * scale))" \
+    "$((left + 636 * scale)) $((top + 479 * scale))"; do
+    got=$(window_pixel $point)
+    [[ $got == 00AAAA ]] || e2e_fail "$mode: window pixel ($point) is $got, not the main screen's cyan"
+  done
+  window_black 0 0 "$want_w" "$top" || e2e_fail "$mode: the band above the picture is not black"
+  window_black 0 "$bottom" "$want_w" $((want_h - bottom)) ||
+    e2e_fail "$mode: the band below the picture is not black"
+  window_black 0 "$top" "$left" $((480 * scale)) || e2e_fail "$mode: the band left of the picture is not black"
+  window_black "$right" "$top" $((want_w - right)) $((480 * scale)) ||
+    e2e_fail "$mode: the band right of the picture is not black"
+
+  e2e_signal TERM
+  e2e_wait_exit
+  kill "$wm_pid" 2>/dev/null
+  wait "$wm_pid" 2>/dev/null
+done
+echo "window manager: all checks passed"
