@@ -11,6 +11,11 @@ icon::IconFilePath IconSourcePathFor(const std::string& given_path) {
 }
 
 Decoded ReadIconSource(std::istream& in) {
+  platform::TextReader reader(in);
+  return ReadIconSource(reader);
+}
+
+Decoded ReadIconSource(platform::TextReader& in) {
   icon::Icon loaded;
   if (!icon::ReadIconSource(in, loaded))
     return Refused("not an icon file (no IcnT declaration in its first 12 lines)");

@@ -15,6 +15,7 @@ namespace converter {
 icon::IconFilePath IconSourcePathFor(const std::string& given_path);
 
 // kav's Load: the declaration among the first 12 lines, then the values.
+Decoded ReadIconSource(platform::TextReader& in);
 Decoded ReadIconSource(std::istream& in);
 
 }  // namespace converter

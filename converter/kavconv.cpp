@@ -6,12 +6,12 @@
 // With several inputs each failure is named and the highest exit code stands.
 #include "converter/kavconv.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
-#include <sstream>
 #include <vector>
 
 #include "converter/contact_sheet.h"
@@ -162,14 +162,27 @@ bool SameFile(const std::string& a, const std::string& b) {
   return fs::equivalent(platform::ResolveCaseVariant(a), platform::ResolveCaseVariant(b), error);
 }
 
-// At most `limit` bytes of the stream, in pieces, so a small file costs a small buffer.
-bool ReadUpTo(std::istream& in, size_t limit, std::string& bytes) {
+// At most `limit` bytes of a standard stream, in pieces, so a small input costs a small buffer.
+bool ReadUpTo(int fd, size_t limit, std::string& bytes) {
   char piece[16384];
-  while (bytes.size() < limit && in) {
-    in.read(piece, static_cast<std::streamsize>(std::min(sizeof piece, limit - bytes.size())));
-    bytes.append(piece, static_cast<size_t>(in.gcount()));
+  while (bytes.size() < limit) {
+    const ssize_t n = ::read(fd, piece, std::min(sizeof piece, limit - bytes.size()));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) break;
+    bytes.append(piece, static_cast<size_t>(n));
   }
-  return !in.bad();
+  return true;
+}
+
+bool WriteAll(int fd, std::string_view text) {
+  while (!text.empty()) {
+    const ssize_t n = ::write(fd, text.data(), text.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    text.remove_prefix(static_cast<size_t>(n));
+  }
+  return true;
 }
 
 struct Reading {
@@ -180,37 +193,35 @@ struct Reading {
 
 class Conversion {
  public:
-  Conversion(std::istream& in, std::ostream& out, std::ostream& err)
-      : in_(in), out_(out), err_(err) {}
+  explicit Conversion(const StandardFiles& files) : files_(files) {}
 
   Reading Read(const std::string& given) {
     Reading reading;
     reading.path = given;
     std::string bytes;
     const Format format = given == "-" ? Format::kText : *FormatOfPath(given);
-    std::unique_ptr<std::istream> file;
-    if (given != "-") {
+    if (given == "-") {
+      if (!ReadUpTo(files_.in, kLargestImageFile + 1, bytes))
+        return CannotRead(reading, "Input/output error");
+    } else {
       if (format == Format::kIconSource) reading.path = IconSourcePathFor(given).path;
       // One byte past the largest image, so that a file too large is still seen to be.
-      platform::OpenResult opened = platform::OpenForReading(
+      platform::FileStart read = platform::ReadFileStart(
           reading.path,
           format == Format::kIconSource ? icon::kIconFileReadLimit : kLargestImageFile + 1);
-      if (!opened.stream) return CannotRead(reading, opened.error);
-      file = std::move(opened.stream);
+      if (!read.ok) return CannotRead(reading, read.error);
+      bytes = std::move(read.bytes);
     }
-    std::istream& stream = file ? static_cast<std::istream&>(*file) : in_;
     Decoded decoded;
     if (format == Format::kIconSource) {
-      decoded = ReadIconSource(stream);
-      if (stream.bad()) return CannotRead(reading, "Input/output error");
+      platform::TextReader reader(bytes);
+      decoded = ReadIconSource(reader);
     } else {
-      if (!ReadUpTo(stream, kLargestImageFile + 1, bytes))
-        return CannotRead(reading, "Input/output error");
       decoded = bytes.size() > kLargestImageFile ? Refused("too large to be an icon image")
                                                  : Decode(format, bytes);
     }
     if (!decoded.ok) {
-      err_ << "kavconv: " << Shown(reading.path) << ": " << decoded.problem << "\n";
+      Say(Shown(reading.path) + ": " + decoded.problem);
       reading.failure = ExitCode::kNotAnIcon;
       return reading;
     }
@@ -218,16 +229,15 @@ class Conversion {
     return reading;
   }
 
-  void Say(const std::string& message) { err_ << "kavconv: " << message << "\n"; }
+  // One line on standard error, at once.
+  void Say(const std::string& message) { WriteAll(files_.err, "kavconv: " + message + "\n"); }
 
   // Writes one output file (or standard output for "-"), refusing to write over an input.
   ExitCode Write(const std::string& given, const std::string& bytes, Format format,
                  const std::vector<std::string>& inputs) {
     if (given == "-") {
-      out_ << bytes;
-      out_.flush();
-      if (!out_) {
-        err_ << "kavconv: cannot write to standard output\n";
+      if (!WriteAll(files_.out, bytes)) {
+        Say("cannot write to standard output");
         return ExitCode::kCannotWrite;
       }
       return ExitCode::kDone;
@@ -235,17 +245,17 @@ class Conversion {
     const std::string path = format == Format::kIconSource ? IconSourcePathFor(given).path : given;
     for (const std::string& input : inputs) {
       if (input != "-" && SameFile(path, input)) {
-        err_ << "kavconv: " << path << " is an input; kavconv does not write over its inputs\n";
+        Say(path + " is an input; kavconv does not write over its inputs");
         return ExitCode::kCannotWrite;
       }
     }
     if (bytes.empty()) {
-      err_ << "kavconv: cannot write " << path << ": " << PngEncoderProblem() << "\n";
+      Say("cannot write " + path + ": " + PngEncoderProblem());
       return ExitCode::kCannotWrite;
     }
     const platform::ReplaceResult replaced = platform::ReplaceFileAtomically(path, bytes);
     if (!replaced.ok) {
-      err_ << "kavconv: cannot write " << path << ": " << replaced.error << "\n";
+      Say("cannot write " + path + ": " + replaced.error);
       return ExitCode::kCannotWrite;
     }
     return ExitCode::kDone;
@@ -289,14 +299,12 @@ class Conversion {
   }
 
   Reading CannotRead(Reading& reading, const std::string& reason) {
-    err_ << "kavconv: cannot read " << Shown(reading.path) << ": " << reason << "\n";
+    Say("cannot read " + Shown(reading.path) + ": " + reason);
     reading.failure = ExitCode::kCannotRead;
     return reading;
   }
 
-  std::istream& in_;
-  std::ostream& out_;
-  std::ostream& err_;
+  StandardFiles files_;
 };
 
 ExitCode Worse(ExitCode a, ExitCode b) {
@@ -372,17 +380,12 @@ std::optional<Format> FormatOfPath(const std::string& path) {
   return FormatNamed(fs::path(path).extension().string());
 }
 
-ExitCode RunKavconv(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
-                    std::ostream& err) {
-  Conversion run(in, out, err);
+ExitCode RunKavconv(std::span<const std::string> arguments, const StandardFiles& files) {
+  Conversion run(files);
   try {
     const Options options = ParseArguments(arguments);
-    if (options.help) {
-      out << kUsageText;
-      return ExitCode::kDone;
-    }
-    if (options.version) {
-      out << kVersion;
+    if (options.help || options.version) {
+      WriteAll(files.out, options.help ? kUsageText : kVersion);
       return ExitCode::kDone;
     }
     if (options.sheet && options.to) throw UsageError{"--sheet and --to do not go together"};
@@ -394,7 +397,7 @@ ExitCode RunKavconv(std::span<const std::string> arguments, std::istream& in, st
       throw UsageError{"give an input and an output, or --to FORMAT, or --sheet SHEET.png"};
     return ConvertPair(run, options);
   } catch (const UsageError& error) {
-    err << "kavconv: " << error.message << "\nTry 'kavconv --help'.\n";
+    run.Say(error.message + "\nTry 'kavconv --help'.");
     return ExitCode::kUsage;
   }
 }

@@ -2,9 +2,7 @@
 // or many at once, and draws contact sheets of icon sets.
 #pragma once
 
-#include <istream>
 #include <optional>
-#include <ostream>
 #include <span>
 #include <string>
 #include <string_view>
@@ -24,9 +22,16 @@ enum class Format { kIconSource, kPng, kXbm, kPbm, kText };
 // By a file name's extension (letter case ignored); "-" is text on a standard stream.
 std::optional<Format> FormatOfPath(const std::string& path);
 
-// The whole program: arguments without the program name; "-" reads `in` and writes `out`;
-// messages go to `err`.
-ExitCode RunKavconv(std::span<const std::string> arguments, std::istream& in, std::ostream& out,
-                    std::ostream& err);
+// The program's standard input, output and error, as file descriptors.
+struct StandardFiles {
+  int in = 0;
+  int out = 1;
+  int err = 2;
+};
+
+// The whole program: arguments without the program name; "-" reads standard input and writes
+// standard output; messages go to standard error, each line as it is said. No C++ streams, so a
+// run starts as a C tool does.
+ExitCode RunKavconv(std::span<const std::string> arguments, const StandardFiles& files = {});
 
 }  // namespace converter

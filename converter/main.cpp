@@ -1,5 +1,4 @@
 // The kavconv program.
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -7,5 +6,5 @@
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return static_cast<int>(converter::RunKavconv(arguments, std::cin, std::cout, std::cerr));
+  return static_cast<int>(converter::RunKavconv(arguments));
 }

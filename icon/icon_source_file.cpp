@@ -143,12 +143,16 @@ int ReadIconValues(platform::TextReader& in, Icon& icon) {
   return read_values;
 }
 
-bool ReadIconSource(std::istream& in, Icon& icon) {
+bool ReadIconSource(platform::TextReader& in, Icon& icon) {
   ClearRowsBeforeLoad(icon);
-  platform::TextReader reader(in);
-  if (!FindIconDeclaration(reader)) return false;
-  ReadIconValues(reader, icon);
+  if (!FindIconDeclaration(in)) return false;
+  ReadIconValues(in, icon);
   return true;
+}
+
+bool ReadIconSource(std::istream& in, Icon& icon) {
+  platform::TextReader reader(in);
+  return ReadIconSource(reader, icon);
 }
 
 }  // namespace icon

@@ -65,8 +65,9 @@ bool FindIconDeclaration(platform::TextReader& in, size_t line_buffer = kEditorL
 // that get no number keep what they held. Answers how many values were read (64 for a whole icon).
 int ReadIconValues(platform::TextReader& in, Icon& icon);
 
-// The editor's whole load from a stream: clears the icon's 32 rows, then FindIconDeclaration and,
-// when found, ReadIconValues. False: not an icon file (the icon is left clear).
+// The editor's whole load: clears the icon's 32 rows, then FindIconDeclaration and, when found,
+// ReadIconValues. False: not an icon file (the icon is left clear).
+bool ReadIconSource(platform::TextReader& in, Icon& icon);
 bool ReadIconSource(std::istream& in, Icon& icon);
 
 // How both readers store a number: its low 16 bits little-endian at bytes[at], so the high byte
