@@ -27,6 +27,12 @@
 
 namespace platform {
 
+namespace {
+// Past every edge a window can have: a letterbox this large also covers a window that turns out
+// larger at the same placement (a window manager's choice of size).
+constexpr int kFar = 0x7FFF;
+}  // namespace
+
 xcb_atom_t X11Host::Atom(const char* name) {
   xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
       conn_, xcb_intern_atom(conn_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
@@ -259,13 +265,10 @@ void X11Host::KeepPictureOnResize(bool keep) {
   xcb_change_window_attributes(conn_, window_, XCB_CW_BIT_GRAVITY, &gravity);
 }
 
-uint32_t X11Host::ShowWindowArea(int x, int y, int w, int h) {
+uint32_t X11Host::FillLetterbox(const Rect& area) {
   const Placement p = Place();
-  ApplyScale();
-  const Rect area{x, y, x + w - 1, y + h - 1};
   const Rect picture{p.left, p.top, p.left + p.width - 1, p.top + p.height - 1};
   // The letterbox: the bands above and below the picture, and beside it.
-  constexpr int kFar = 0x7FFF;
   const Rect bands[] = {{0, 0, kFar, p.top - 1},
                         {0, picture.y2 + 1, kFar, kFar},
                         {0, p.top, p.left - 1, picture.y2},
@@ -278,35 +281,39 @@ uint32_t X11Host::ShowWindowArea(int x, int y, int w, int h) {
     black[count++] = {static_cast<int16_t>(c.x1), static_cast<int16_t>(c.y1),
                       static_cast<uint16_t>(c.width()), static_cast<uint16_t>(c.height())};
   }
-  uint32_t sequence = 0;
-  if (count > 0) {
-    const xcb_render_color_t kBlack = {0, 0, 0, 0xFFFF};
-    sequence = xcb_render_fill_rectangles(conn_, XCB_RENDER_PICT_OP_SRC, window_picture_, kBlack,
-                                          count, black)
-                   .sequence;
-  }
-  const Rect shown = Intersect(picture, area);
-  if (!shown.Empty()) {
-    sequence = xcb_render_composite(
-                   conn_, XCB_RENDER_PICT_OP_SRC, pixmap_picture_, XCB_NONE, window_picture_,
-                   static_cast<int16_t>(shown.x1 - p.left), static_cast<int16_t>(shown.y1 - p.top),
-                   0, 0, static_cast<int16_t>(shown.x1), static_cast<int16_t>(shown.y1),
-                   static_cast<uint16_t>(shown.width()), static_cast<uint16_t>(shown.height()))
-                   .sequence;
-  }
-  return sequence;
+  if (count == 0) return 0;
+  const xcb_render_color_t kBlack = {0, 0, 0, 0xFFFF};
+  return xcb_render_fill_rectangles(conn_, XCB_RENDER_PICT_OP_SRC, window_picture_, kBlack, count,
+                                    black)
+      .sequence;
 }
 
-// The bands reach past the window's edges, so that a window that turns out larger at the same
-// placement (a window manager's choice of size) is covered as well.
+uint32_t X11Host::ShowWindowArea(int x, int y, int w, int h) {
+  const Placement p = Place();
+  ApplyScale();
+  const Rect area{x, y, x + w - 1, y + h - 1};
+  const Rect picture{p.left, p.top, p.left + p.width - 1, p.top + p.height - 1};
+  const uint32_t first = FillLetterbox(area);
+  const Rect shown = Intersect(picture, area);
+  if (shown.Empty()) return first;
+  const uint32_t sequence =
+      xcb_render_composite(
+          conn_, XCB_RENDER_PICT_OP_SRC, pixmap_picture_, XCB_NONE, window_picture_,
+          static_cast<int16_t>(shown.x1 - p.left), static_cast<int16_t>(shown.y1 - p.top), 0, 0,
+          static_cast<int16_t>(shown.x1), static_cast<int16_t>(shown.y1),
+          static_cast<uint16_t>(shown.width()), static_cast<uint16_t>(shown.height()))
+          .sequence;
+  return first != 0 ? first : sequence;
+}
+
 void X11Host::ShowWholeWindow() {
   HostTrace("draw-window", window_w_, window_h_);
-  whole_drawn_sequence_ = ShowWindowArea(0, 0, 0x7FFF, 0x7FFF);
+  whole_drawn_sequence_ = ShowWindowArea(0, 0, kFar, kFar);
   shown_ = Place();
 }
 
 // An event carries the sequence number of the last request the server had done when it sent
-// it: one sent before the whole window was drawn asks for nothing that drawing left out.
+// it: one sent before the whole window's drawing began asks for nothing that drawing left out.
 bool X11Host::DrawnSince(const xcb_generic_event_t& event) const {
   return whole_drawn_sequence_ != 0 &&
          static_cast<int32_t>(event.full_sequence - whole_drawn_sequence_) < 0;
@@ -338,7 +345,8 @@ void X11Host::Present(VideoAdapter& adapter) {
   HostTrace(need_full_upload_ ? "redraw-full" : "redraw", window_w_, window_h_);
   need_full_upload_ = false;
   for (const Rect& rect : changed) Upload(adapter, rect);
-  // Before the first exposure the window shows nothing yet; the exposure draws it all.
+  // Before the first exposure the window shows nothing yet; the exposure draws it all. Where
+  // the picture moved or changed size within the window, the window is drawn whole.
   if (exposed_) {
     if (Place() == shown_) {
       for (const Rect& rect : changed) Show(rect);

@@ -63,8 +63,10 @@ class X11Host : public Host {
   void ApplyScale();
   void Upload(const VideoAdapter& adapter, const Rect& rect);
   void Show(const Rect& screen_rect);
+  // Returns the sequence number of its first request to the window (0: none), as does
+  // ShowWindowArea.
+  uint32_t FillLetterbox(const Rect& window_area);
   // A part of the window (window pixels): the picture where it lies there, black around it.
-  // Returns the sequence number of its last request.
   uint32_t ShowWindowArea(int x, int y, int w, int h);
   void KeepPictureOnResize(bool keep);
   // The whole window afresh, where the picture moved or grew within it.
