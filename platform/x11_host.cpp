@@ -41,16 +41,34 @@ xcb_atom_t X11Host::Atom(const char* name) {
   return atom;
 }
 
+// The picture formats of the root window's visual and of 32-bit ARGB (the cursors'), found in
+// the server's list by hand: two loops, instead of a library of its own to load for them.
 bool X11Host::FindFormats() {
   xcb_render_query_pict_formats_reply_t* formats =
       xcb_render_query_pict_formats_reply(conn_, xcb_render_query_pict_formats(conn_), nullptr);
   if (formats == nullptr) return false;
-  xcb_render_pictvisual_t* visual =
-      xcb_render_util_find_visual_format(formats, screen_->root_visual);
-  if (visual != nullptr) window_format_ = visual->format;
-  xcb_render_pictforminfo_t* argb =
-      xcb_render_util_find_standard_format(formats, XCB_PICT_STANDARD_ARGB_32);
-  if (argb != nullptr) argb_format_ = argb->id;
+  for (auto s = xcb_render_query_pict_formats_screens_iterator(formats); s.rem != 0;
+       xcb_render_pictscreen_next(&s)) {
+    for (auto d = xcb_render_pictscreen_depths_iterator(s.data); d.rem != 0;
+         xcb_render_pictdepth_next(&d)) {
+      for (auto v = xcb_render_pictdepth_visuals_iterator(d.data); v.rem != 0;
+           xcb_render_pictvisual_next(&v)) {
+        if (v.data->visual == screen_->root_visual && window_format_ == 0) {
+          window_format_ = v.data->format;
+        }
+      }
+    }
+  }
+  for (auto f = xcb_render_query_pict_formats_formats_iterator(formats); f.rem != 0;
+       xcb_render_pictforminfo_next(&f)) {
+    const xcb_render_pictforminfo_t& info = *f.data;
+    const xcb_render_directformat_t& c = info.direct;
+    const bool argb = info.type == XCB_RENDER_PICT_TYPE_DIRECT && info.depth == 32 &&
+                      c.alpha_shift == 24 && c.alpha_mask == 0xFF && c.red_shift == 16 &&
+                      c.red_mask == 0xFF && c.green_shift == 8 && c.green_mask == 0xFF &&
+                      c.blue_shift == 0 && c.blue_mask == 0xFF;
+    if (argb && argb_format_ == 0) argb_format_ = info.id;
+  }
   std::free(formats);
   return window_format_ != 0;
 }

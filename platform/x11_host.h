@@ -5,7 +5,6 @@
 
 #include <xcb/render.h>
 #include <xcb/xcb.h>
-#include <xcb/xcb_renderutil.h>
 
 #include <algorithm>
 #include <array>
