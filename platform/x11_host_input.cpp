@@ -90,7 +90,7 @@ void X11Host::Translate(xcb_generic_event_t* event) {
       } else {
         ShowWholeWindow();
       }
-      if (e->count == 0) TraceDrawn();
+      TraceDrawn();
       break;
     }
     case XCB_CONFIGURE_NOTIFY: {
