@@ -14,8 +14,11 @@ class TextReader {
   // Reads bytes held in memory (a file as read whole, up to what its format can need); they
   // must outlive the reader. A program that reads only such bytes links no stream code.
   explicit TextReader(std::string_view bytes);
-  // Reads a stream as it goes, in chunks (dos_text_reader_stream.cpp).
+  // Reads a stream as it goes, a byte at a time (dos_text_reader_stream.cpp).
   explicit TextReader(std::istream& in);
+  // A copy would read from the other reader's buffer.
+  TextReader(const TextReader&) = delete;
+  TextReader& operator=(const TextReader&) = delete;
   int Get();          // the next character, or EOF (-1)
   void Unget(int c);  // pushes back one character (EOF is ignored)
   // As fgets with a buffer of buffer_size: up to buffer_size - 1 characters, stopping after a
@@ -36,10 +39,10 @@ class TextReader {
 
   std::string_view bytes_;
   size_t at_ = 0;
-  // Only a reader of a stream refills: it reads the next chunk into chunk_.
+  // Only a reader of a stream refills: it reads the next byte into stream_byte_.
   bool (*refill_)(TextReader&) = nullptr;
   std::istream* stream_ = nullptr;
-  std::string chunk_;
+  char stream_byte_ = 0;
   int pushed_back_ = kNothingPushedBack;
 };
 

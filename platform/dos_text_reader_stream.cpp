@@ -13,8 +13,8 @@ TextReader::TextReader(std::istream& in) : refill_(&TextReader::RefillFromStream
 bool TextReader::RefillFromStream(TextReader& reader) {
   const auto c = reader.stream_->get();
   if (c == std::istream::traits_type::eof()) return false;
-  reader.chunk_.assign(1, static_cast<char>(c));
-  reader.bytes_ = reader.chunk_;
+  reader.stream_byte_ = static_cast<char>(c);
+  reader.bytes_ = std::string_view(&reader.stream_byte_, 1);
   reader.at_ = 0;
   return true;
 }
