@@ -111,13 +111,23 @@ for size in "1000 700 1" "1500 1150 2"; do
   [[ $(e2e_window_size) == "$rw $rh" ]] || e2e_fail "the window is $(e2e_window_size), not $rw $rh"
   read -r wx wy < <(e2e_window_position)
   left=$(((rw - 640 * scale) / 2)) top=$(((rh - 480 * scale) / 2))
-  e2e_wait_pixel "$SHOT" $((wx + left + 150 * scale)) $((wy + top + 150 * scale)) FFFFFF
-  check_pixel "$left" "$top" AA0000
-  check_pixel $((left + 640 * scale - 1)) $((top + 480 * scale - 1)) AA0000
-  for corner in "0 0" "$((rw - 1)) 0" "0 $((rh - 1))" "$((rw - 1)) $((rh - 1))" \
-    "$((left - 1)) $top" "$left $((top - 1))" "$((left + 640 * scale)) $((top + 480 * scale))"; do
-    check_pixel $corner 000000
+  # Until the window shows it: what stood there before may match a point by chance.
+  for ((i = 0; i < 50; i++)); do
+    e2e_screenshot "$SHOT"
+    problem=""
+    for point in "$((left + 150 * scale)) $((top + 150 * scale)) FFFFFF" "$left $top AA0000" \
+      "$((left + 640 * scale - 1)) $((top + 480 * scale - 1)) AA0000" "0 0 000000" \
+      "$((rw - 1)) 0 000000" "0 $((rh - 1)) 000000" "$((rw - 1)) $((rh - 1)) 000000" \
+      "$((left - 1)) $top 000000" "$left $((top - 1)) 000000" \
+      "$((left + 640 * scale)) $((top + 480 * scale)) 000000"; do
+      read -r px py want <<<"$point"
+      got=$(e2e_pixel "$SHOT" $((wx + px)) $((wy + py)))
+      [[ $got == "$want" ]] || problem="window pixel ($px, $py) is $got, expected $want"
+    done
+    [[ -z $problem ]] && break
+    sleep 0.2
   done
+  [[ -z $problem ]] || e2e_fail "resized to ${rw}x${rh}: $problem"
 done
 
 # SIGINT, which a script's background program inherits ignored, still arrives as an interrupt.

@@ -46,19 +46,27 @@ for answer in "grant 1280 960 2" "alter 1310 980 2" "refuse 1440 800 1"; do
   read -r wx wy < <(xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
   left=$(((want_w - 640 * scale) / 2)) top=$(((want_h - 480 * scale) / 2))
   right=$((left + 640 * scale)) bottom=$((top + 480 * scale))
-  # The menu bar's middle, then its two ends and the desktop's bottom right corner.
-  e2e_wait_pixel "$SHOT" $((wx + left + 320 * scale)) $((wy + top + 2 * scale)) 00AAAA
-  for point in "$left $((top + 2 * scale))" "$((right - 1)) $((top + 2 * scale))" \
-    "$((left + 636 * scale)) $((top + 479 * scale))"; do
-    got=$(window_pixel $point)
-    [[ $got == 00AAAA ]] || e2e_fail "$mode: window pixel ($point) is $got, not the main screen's cyan"
+  # The menu bar's middle and ends and the desktop's bottom right corner show the main screen,
+  # and the bands around it are black. Until they do: the host may first draw for the size it
+  # asked for, and again once the manager has answered.
+  for ((i = 0; i < 50; i++)); do
+    e2e_screenshot "$SHOT"
+    problem=""
+    for point in "$((left + 320 * scale)) $((top + 2 * scale))" "$left $((top + 2 * scale))" \
+      "$((right - 1)) $((top + 2 * scale))" "$((left + 636 * scale)) $((top + 479 * scale))"; do
+      got=$(window_pixel $point)
+      [[ $got == 00AAAA ]] || problem="window pixel ($point) is $got, not the main screen's cyan"
+    done
+    window_black 0 0 "$want_w" "$top" || problem="the band above the picture is not black"
+    window_black 0 "$bottom" "$want_w" $((want_h - bottom)) ||
+      problem="the band below the picture is not black"
+    window_black 0 "$top" "$left" $((480 * scale)) || problem="the band left of the picture is not black"
+    window_black "$right" "$top" $((want_w - right)) $((480 * scale)) ||
+      problem="the band right of the picture is not black"
+    [[ -z $problem ]] && break
+    sleep 0.2
   done
-  window_black 0 0 "$want_w" "$top" || e2e_fail "$mode: the band above the picture is not black"
-  window_black 0 "$bottom" "$want_w" $((want_h - bottom)) ||
-    e2e_fail "$mode: the band below the picture is not black"
-  window_black 0 "$top" "$left" $((480 * scale)) || e2e_fail "$mode: the band left of the picture is not black"
-  window_black "$right" "$top" $((want_w - right)) $((480 * scale)) ||
-    e2e_fail "$mode: the band right of the picture is not black"
+  [[ -z $problem ]] || e2e_fail "$mode: $problem"
 
   e2e_signal TERM
   e2e_wait_exit
