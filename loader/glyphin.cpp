@@ -4,6 +4,7 @@
 // whole, or not at all.
 #include "loader/glyphin.h"
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -103,13 +104,18 @@ std::string ForTerminal(std::string_view name) {
   return shown;
 }
 
+// Adds a message made of pieces, one append each (no temporary strings).
+void Say(std::string& out, std::initializer_list<std::string_view> pieces) {
+  for (const std::string_view piece : pieces) out.append(piece);
+}
+
 void CannotLoad(std::string& out, const std::string& target, const std::string& reason) {
-  out += "\nCan't load the icon into " + target + ": " + reason + ".\a\n";
+  Say(out, {"\nCan't load the icon into ", target, ": ", reason, ".\a\n"});
 }
 
 void NoConsole(std::string& out, const std::string& reason) {
-  out += "\nCan't load the icon: " + reason + ".\n" +
-         "GLYPHIN needs a Linux console, or a PSF font file named in GLYPHIN_FONT.\a\n";
+  Say(out, {"\nCan't load the icon: ", reason, ".\n",
+            "GLYPHIN needs a Linux console, or a PSF font file named in GLYPHIN_FONT.\a\n"});
 }
 
 }  // namespace
@@ -128,12 +134,12 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
   const std::string& path = arguments[0];
   platform::FileStart icon_file = platform::ReadFileStart(path, icon::kIconFileReadLimit);
   if (!icon_file.ok) {
-    out += "Can't open " + ForTerminal(path) + ".\a\n";
+    Say(out, {"Can't open ", ForTerminal(path), ".\a\n"});
     return ExitCode::CannotOpen;
   }
   platform::TextReader reader(icon_file.bytes);
   if (!FindIconLine(reader)) {
-    out += "\n" + ForTerminal(path) + " is not an icon file.\a\n";
+    Say(out, {"\n", ForTerminal(path), " is not an icon file.\a\n"});
     return ExitCode::NotIconFile;
   }
 
@@ -185,8 +191,9 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
     return refused(written.reason);
   // Loaded all the same, as on DOS; only the user learns that part of the icon is missing.
   if (read_values < kFileValues) {
-    err += "Only " + std::to_string(read_values) + " of " + std::to_string(kFileValues) +
-           " icon values could be read from " + ForTerminal(path) + "; the other rows are blank.\n";
+    Say(err,
+        {"Only ", std::to_string(read_values), " of ", std::to_string(kFileValues),
+         " icon values could be read from ", ForTerminal(path), "; the other rows are blank.\n"});
   }
   return ExitCode::Loaded;
 }
