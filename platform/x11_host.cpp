@@ -11,6 +11,8 @@
 // the server exposed. On a bare server a resize forgets what the window showed (nothing is
 // copied: the host draws it again anyway); under a window manager, which resizes the window
 // after the host drew it, the window keeps it (see KeepPictureOnResize).
+// A small change (a cell painted) is also put straight into the window, scaled by the client,
+// which the server draws sooner than a scaled composite.
 //
 // The pointer is an X cursor made from the program's pointer picture, scaled with the window, so
 // moving it redraws nothing. Keys come from the core events' keycodes and modifier state by the
@@ -261,6 +263,22 @@ void X11Host::Upload(const VideoAdapter& adapter, const Rect& rect) {
   }
 }
 
+// A small change (a cell, a pointer's worth) goes straight into the window, scaled here: the
+// server draws an image at once, where a scaled composite costs it tens of microseconds of
+// setting up after an idle spell. It must fit the one strip buffer, whatever the window's scale.
+bool X11Host::PutScaled(const VideoAdapter& adapter, const Rect& rect) {
+  const Placement p = Place();
+  const int w = (rect.x2 - rect.x1 + 1) * p.scale_x, h = (rect.y2 - rect.y1 + 1) * p.scale_y;
+  const size_t bytes = static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+  if (bytes > sizeof upload_ || bytes + 64 > max_request_bytes_) return false;
+  adapter.RenderScaled(rect, p.scale_x, p.scale_y, upload_.data(), w);
+  xcb_put_image(conn_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, static_cast<uint16_t>(w),
+                static_cast<uint16_t>(h), static_cast<int16_t>(p.left + rect.x1 * p.scale_x),
+                static_cast<int16_t>(p.top + rect.y1 * p.scale_y), 0, depth_,
+                static_cast<uint32_t>(bytes), reinterpret_cast<const uint8_t*>(upload_.data()));
+  return true;
+}
+
 // Composites a rectangle of the screen into the window at the window's scale.
 void X11Host::Show(const Rect& r) {
   const Placement p = Place();
@@ -367,7 +385,10 @@ void X11Host::Present(VideoAdapter& adapter) {
   // the picture moved or changed size within the window, the window is drawn whole.
   if (exposed_) {
     if (Place() == shown_) {
-      for (const Rect& rect : changed) Show(rect);
+      // A small change goes straight in as a scaled image, a larger one is composited.
+      for (const Rect& rect : changed) {
+        if (!PutScaled(adapter, rect)) Show(rect);
+      }
     } else {
       ShowWholeWindow();
     }

@@ -61,6 +61,7 @@ class X11Host : public Host {
   Placement Place() const;
   void ApplyScale();
   void Upload(const VideoAdapter& adapter, const Rect& rect);
+  bool PutScaled(const VideoAdapter& adapter, const Rect& screen_rect);
   void Show(const Rect& screen_rect);
   // Returns the sequence number of its first request to the window (0: none), as does
   // ShowWindowArea.
