@@ -175,16 +175,6 @@ bool ReadUpTo(int fd, size_t limit, std::string& bytes) {
   return true;
 }
 
-bool WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    text.remove_prefix(static_cast<size_t>(n));
-  }
-  return true;
-}
-
 struct Reading {
   ExitCode failure = ExitCode::kDone;
   icon::Icon icon;
@@ -230,13 +220,15 @@ class Conversion {
   }
 
   // One line on standard error, at once.
-  void Say(const std::string& message) { WriteAll(files_.err, "kavconv: " + message + "\n"); }
+  void Say(const std::string& message) {
+    platform::WriteAll(files_.err, "kavconv: " + message + "\n");
+  }
 
   // Writes one output file (or standard output for "-"), refusing to write over an input.
   ExitCode Write(const std::string& given, const std::string& bytes, Format format,
                  const std::vector<std::string>& inputs) {
     if (given == "-") {
-      if (!WriteAll(files_.out, bytes)) {
+      if (!platform::WriteAll(files_.out, bytes)) {
         Say("cannot write to standard output");
         return ExitCode::kCannotWrite;
       }
@@ -385,7 +377,7 @@ ExitCode RunKavconv(std::span<const std::string> arguments, const StandardFiles&
   try {
     const Options options = ParseArguments(arguments);
     if (options.help || options.version) {
-      WriteAll(files.out, options.help ? kUsageText : kVersion);
+      platform::WriteAll(files.out, options.help ? kUsageText : kVersion);
       return ExitCode::kDone;
     }
     if (options.sheet && options.to) throw UsageError{"--sheet and --to do not go together"};

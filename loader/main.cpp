@@ -3,29 +3,15 @@
 // without the C++ streams, so that it starts and ends like a C tool.
 #include <unistd.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "loader/glyphin.h"
+#include "platform/dos_files.h"
 #include "platform/linux_console_font.h"
-
-namespace {
-
-void WriteAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t written = ::write(fd, text.data(), text.size());
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) return;
-    text.remove_prefix(static_cast<size_t>(written));
-  }
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -37,7 +23,7 @@ int main(int argc, char** argv) {
   const loader::ExitCode code = loader::RunGlyphin(
       arguments, font_file, [] { return std::make_unique<platform::LinuxConsoleFont>(); }, out,
       err);
-  WriteAll(STDOUT_FILENO, out);
-  WriteAll(STDERR_FILENO, err);
+  platform::WriteAll(STDOUT_FILENO, out);
+  platform::WriteAll(STDERR_FILENO, err);
   return static_cast<int>(code);
 }

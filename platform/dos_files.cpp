@@ -172,21 +172,6 @@ Target FindTarget(const std::string& path) {
   }
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  const char* data = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t written = ::write(fd, data, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += written;
-    left -= static_cast<size_t>(written);
-  }
-  return true;
-}
-
 // Random bytes from the kernel without opening a device; where it gives none (a kernel before
 // 3.17), bits of the clock and the process, which still differ from one call to the next.
 void RandomBytes(unsigned char* bytes, size_t count) {
@@ -374,6 +359,19 @@ int Publish(int directory, const std::string& last, const Temporary& temp, bool 
   return EIO;
 }
 }  // namespace
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (written == 0) errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
 
 std::string UpperCaseFileName(const std::string& path) {
   // A "\" separates as well: a DOS-style path typed by the user keeps its directories.

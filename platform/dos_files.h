@@ -6,6 +6,7 @@
 #include <istream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace platform {
 
@@ -51,6 +52,10 @@ enum class TemporaryFile { kUnnamedWherePossible, kNamed };
 // neither a failure nor a kill leaves a temporary file behind.
 ReplaceResult ReplaceFileAtomically(const std::string& path, const std::string& bytes,
                                     TemporaryFile temporary = TemporaryFile::kUnnamedWherePossible);
+
+// Writes all of bytes to an open file or standard stream, again after a short write or a
+// signal; false on an error (errno tells which).
+bool WriteAll(int fd, std::string_view bytes);
 
 // The current directory, as the host spells it (no trailing "/" except for the root).
 std::string CurrentDirectory();
