@@ -174,6 +174,8 @@ bool SdlHost::FitWindowToScreen(int scale) {
   }
   SDL_SetWindowSize(window_, new_w, new_h);
   SDL_SetWindowPosition(window_, x, y);
+  unconfirmed_from_w_ = old_w;
+  unconfirmed_from_h_ = old_h;
   return true;
 }
 
@@ -328,6 +330,10 @@ void SdlHost::WaitForInput(int timeout_ms) {
       Translate(e);
     } else {
       awaiting_expose_ = false;
+      if (unconfirmed_from_w_ > 0) {
+        SDL_SetWindowSize(window_, unconfirmed_from_w_, unconfirmed_from_h_);
+        unconfirmed_from_w_ = unconfirmed_from_h_ = 0;
+      }
     }
     RedrawIfPending();
     return;

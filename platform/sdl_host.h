@@ -86,6 +86,11 @@ class SdlHost : public Host {
   bool need_full_redraw_ = true;
   // The window was shown or resized and its exposure has not come yet: drawing now would be lost.
   bool awaiting_expose_ = true;
+  // The window's size before the host asked for a new one, until an exposure shows the request
+  // was answered. A window manager that refuses a size (a maximised or tiled window) changes
+  // nothing and the server exposes nothing, while SDL takes the size asked for as the window's
+  // and would draw for it; asking for the old size again puts SDL right.
+  int unconfirmed_from_w_ = 0, unconfirmed_from_h_ = 0;
   bool close_seen_ = false;
   void ToggleFullScreen();
   bool own_full_screen_ = false;   // grown to the display by ourselves (no window manager)

@@ -62,6 +62,7 @@ void SdlHost::Translate(const SDL_Event& event) {
         }
         case SDL_WINDOWEVENT_EXPOSED:
           awaiting_expose_ = false;
+          unconfirmed_from_w_ = unconfirmed_from_h_ = 0;
           need_full_redraw_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:

@@ -22,11 +22,9 @@ window_black() {
 # mode, the window's size afterwards, the picture's scale in it.
 for answer in "grant 1280 960 2" "alter 1310 980 2" "refuse 1440 800 1"; do
   read -r mode want_w want_h scale <<<"$answer"
-  # SDL takes the size it asked for as the window's when a manager refuses it, and draws for that.
-  [[ $mode == refuse && $KAV_HOST == sdl ]] && continue
   "$WM" "$mode" >"$E2E_WORK/wm.out" 2>&1 &
   wm_pid=$!
-  for ((i = 0; i < 100; i++)); do
+  for ((i = 0; i < 200; i++)); do
     grep -q ready "$E2E_WORK/wm.out" && break
     sleep 0.05
   done
@@ -42,14 +40,16 @@ for answer in "grant 1280 960 2" "alter 1310 980 2" "refuse 1440 800 1"; do
   done
   [[ $(e2e_window_size) == "$want_w $want_h" ]] ||
     e2e_fail "$mode: the window is $(e2e_window_size), not $want_w $want_h"
-  # Where the window itself stands on the display, inside the manager's frame.
-  read -r wx wy < <(xwininfo -id "$E2E_WINDOW" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
   left=$(((want_w - 640 * scale) / 2)) top=$(((want_h - 480 * scale) / 2))
   right=$((left + 640 * scale)) bottom=$((top + 480 * scale))
   # The menu bar's middle and ends and the desktop's bottom right corner show the main screen,
   # and the bands around it are black. Until they do: the host may first draw for the size it
   # asked for, and again once the manager has answered.
   for ((i = 0; i < 50; i++)); do
+    # Where the window itself stands on the display, inside the manager's frame (it may still
+    # be moving to keep its middle).
+    read -r wx wy < <(xwininfo -id "$E2E_WINDOW" |
+      awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} END{print x, y}')
     e2e_screenshot "$SHOT"
     problem=""
     for point in "$((left + 320 * scale)) $((top + 2 * scale))" "$left $((top + 2 * scale))" \
