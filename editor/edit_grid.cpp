@@ -42,9 +42,12 @@ void PaintStrokeCell(int column, int row) {
     icon::SetPixel(IconBitmap, static_cast<int16_t>(column), static_cast<int16_t>(row));
   else
     icon::ClearPixel(IconBitmap, static_cast<int16_t>(column), static_cast<int16_t>(row));
+  // Only the pixel that changed, and the ninth dot that repeats it, change in the preview.
   const toolkit::Rect p = PreviewCorner();
+  const int x0 = p.x1 + kPreviewLeft, y = p.y1 + kPreviewTop + row;
   toolkit::BeginFrameUpdate(PreviewPanel);
-  DrawPreview(p.x1 + kPreviewLeft, p.y1 + kPreviewTop);
+  toolkit::PlotPixel(x0 + (column < 8 ? column : column + 1), y, colour);
+  if (column == 7) toolkit::PlotPixel(x0 + 8, y, colour);
   toolkit::EndUpdate();
   toolkit::ShowPointer();
 }

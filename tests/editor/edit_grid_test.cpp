@@ -161,6 +161,10 @@ TEST_F(KavGridTest, PreviewRepeatsColumnSevenInItsNinthColumn) {
   ClickCell(15, 31);
   EXPECT_EQ(PreviewColour(16, 31), 0);
   EXPECT_TRUE(ScreenShowsIcon());
+  ClickCell(7, 10);  // a stroke from a set cell clears both of its dots
+  EXPECT_EQ(PreviewColour(7, 10), 15);
+  EXPECT_EQ(PreviewColour(8, 10), 15);
+  EXPECT_TRUE(ScreenShowsIcon());
 }
 
 TEST_F(KavGridTest, MovedPreviewPanelTakesItsReadoutAndPreviewAlong) {
