@@ -92,6 +92,9 @@ class X11Host : public Host {
   void TakeKeymap(const KeymapRequest& request);
   void TranslateKey(const xcb_key_press_event_t& key);
   void TranslateKeyUp(const xcb_key_release_event_t& key);
+  Key HeldKeyOf(const xcb_key_release_event_t& key) const;
+  xcb_generic_event_t* EventAfterRelease(const xcb_key_release_event_t& up);
+  static constexpr int kRepeatWaitMs = 10;
   void PushPointer(InputKind kind, int window_x, int window_y, int button);
   void Push(const InputEvent& event) { queue_.push_back(event); }
   void TakeSignal();

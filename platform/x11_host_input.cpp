@@ -1,5 +1,7 @@
 // The X11 host's input: X events to the program's input events, keys by the core protocol's
 // keyboard and modifier mappings.
+#include <poll.h>
+
 #include "platform/x11_host.h"
 
 namespace platform {
@@ -10,13 +12,14 @@ uint8_t Type(const xcb_generic_event_t* e) {
   return e->response_type & 0x7F;
 }
 
-// A held key repeats as a release and a press at the same moment; only the press is kept, so a
-// held Space (the keyboard pointer's button) stays held.
+// A held key repeats as a release and a press at the same moment (the server stamps them a
+// millisecond apart at times); only the press is kept, so a held Space (the keyboard pointer's
+// button) stays held.
 bool IsRepeatRelease(const xcb_generic_event_t* e, const xcb_generic_event_t* next) {
   if (next == nullptr || Type(e) != XCB_KEY_RELEASE || Type(next) != XCB_KEY_PRESS) return false;
   const auto* up = reinterpret_cast<const xcb_key_release_event_t*>(e);
   const auto* down = reinterpret_cast<const xcb_key_press_event_t*>(next);
-  return up->detail == down->detail && up->time == down->time;
+  return up->detail == down->detail && static_cast<uint32_t>(down->time - up->time) <= 1;
 }
 
 // Only where the pointer ends matters of moves that follow one another: the machine takes them
@@ -34,13 +37,24 @@ void X11Host::TakeEvents() {
   if (e == nullptr && std::exchange(readable_, false)) e = xcb_poll_for_event(conn_);
   while (e != nullptr) {
     xcb_generic_event_t* next = xcb_poll_for_queued_event(conn_);
-    // A repeat's press is sent with its release: look for it on the connection too.
-    if (next == nullptr && Type(e) == XCB_KEY_RELEASE) next = xcb_poll_for_event(conn_);
+    if (next == nullptr && Type(e) == XCB_KEY_RELEASE) {
+      next = EventAfterRelease(*reinterpret_cast<xcb_key_release_event_t*>(e));
+    }
     if (!IsRepeatRelease(e, next) && !IsPassedMove(e, next)) Translate(e);
     std::free(e);
     e = next;
   }
   xcb_flush(conn_);
+}
+
+// A repeat's press follows its release at once, but may come in a read of its own: the release
+// of a key the program sees let go waits a moment for it, so that a held Space stays held.
+xcb_generic_event_t* X11Host::EventAfterRelease(const xcb_key_release_event_t& up) {
+  xcb_generic_event_t* next = xcb_poll_for_event(conn_);
+  if (next != nullptr || HeldKeyOf(up) == Key::None) return next;
+  pollfd connection = {xcb_get_file_descriptor(conn_), POLLIN, 0};
+  if (poll(&connection, 1, kRepeatWaitMs) > 0) next = xcb_poll_for_event(conn_);
+  return next;
 }
 
 X11Host::KeymapRequest X11Host::RequestKeymap() {
@@ -270,26 +284,28 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
   Push(e);
 }
 
-// Space and Enter can be held as the keyboard pointer's button, and Shift with the arrows.
+// Space and Enter can be held as the keyboard pointer's button, and Shift with the arrows: the
+// keys whose letting go the program sees.
+Key X11Host::HeldKeyOf(const xcb_key_release_event_t& key) const {
+  switch (keymap_.Lookup(key.detail, key.state)) {
+    case x11_keys::kSpace:
+      return Key::Space;
+    case x11_keys::kReturn:
+    case x11_keys::kKpEnter:
+      return Key::Enter;
+    case x11_keys::kShiftL:
+    case x11_keys::kShiftR:
+      return Key::Shift;
+    default:
+      return Key::None;
+  }
+}
+
 void X11Host::TranslateKeyUp(const xcb_key_release_event_t& key) {
   InputEvent e;
   e.kind = InputKind::KeyUp;
-  switch (keymap_.Lookup(key.detail, key.state)) {
-    case x11_keys::kSpace:
-      e.key = Key::Space;
-      break;
-    case x11_keys::kReturn:
-    case x11_keys::kKpEnter:
-      e.key = Key::Enter;
-      break;
-    case x11_keys::kShiftL:
-    case x11_keys::kShiftR:
-      e.key = Key::Shift;
-      break;
-    default:
-      return;
-  }
-  Push(e);
+  e.key = HeldKeyOf(key);
+  if (e.key != Key::None) Push(e);
 }
 
 }  // namespace platform

@@ -3,7 +3,7 @@
 # and a key, a few pixels drawn, File > Save as with a typed name (the file on disk checked byte
 # for byte), a tool button, Exit with the prompt answered "OK" (the file saved again), "BYE..."
 # and status 0, KAV.CFG written; then glyphin puts the saved icon into a PSF font file; kav FILE
-# opens it again at start; a human double click in the Load dialog loads exactly the file;
+# opens it again at start, and a held Space paints one cell once; a human double click in the Load dialog loads exactly the file;
 # SIGINT and SIGHUP end a run at once, keeping unsaved work in KAVSAVE.C; closing the window
 # asks about unsaved work.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
@@ -178,6 +178,26 @@ start_kav e2eicon
 wait_cell 1 1 000000
 wait_cell 0 0 ffffff
 wait_cell 7 10 000000
+# Space held over a clear cell is the left button held, however long the key repeats: the cell
+# is set once and stays so (a repeat taken for a release and a new press would clear it again,
+# and set it, over and over).
+read -r x y < <(cell 0 0)
+e2e_move_screen "$x" "$y"
+read -r x y < <(cell_face 0 0)
+read -r x y < <(display_point "$x" "$y")
+xdotool keydown space
+sleep 0.8 # past the keyboard's repeat delay
+for sample in 1 2 3; do
+  e2e_screenshot "$E2E_WORK/held.png"
+  got=$(e2e_pixel "$E2E_WORK/held.png" "$x" "$y")
+  [[ $got == 000000 ]] || {
+    xdotool keyup space
+    e2e_fail "the cell under a held Space is $got after $sample looks, not set"
+  }
+  sleep 0.2
+done
+xdotool keyup space
+wait_cell 0 0 000000
 e2e_signal INT
 e2e_wait_exit 10
 
