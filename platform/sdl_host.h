@@ -93,8 +93,10 @@ class SdlHost : public Host {
   int unconfirmed_from_w_ = 0, unconfirmed_from_h_ = 0;
   bool close_seen_ = false;
   void ToggleFullScreen();
-  bool own_full_screen_ = false;   // grown to the display by ourselves (no window manager)
-  SDL_Rect windowed_{0, 0, 0, 0};  // where the window stood before
+  bool own_full_screen_ = false;    // grown to the display by ourselves (no window manager)
+  SDL_Rect full_screen_from_ = {};  // the screen's size when full screen began
+  int full_screen_scale_ = 1;       // and the scale the window showed it at
+  SDL_Rect windowed_{0, 0, 0, 0};   // where the window stood before
   std::string title_;
   Uint16 text_key_mod_ = 0;  // modifiers of the last key pressed
   // The host cursor: the picture it shows, made at the window's scale.

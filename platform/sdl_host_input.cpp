@@ -99,14 +99,26 @@ void SdlHost::Translate(const SDL_Event& event) {
 // size, and the picture, centred in a size it does not have, would stand partly off the screen;
 // there the window is itself moved onto the display and grown to it, and put back after.
 void SdlHost::ToggleFullScreen() {
+  // A mode change while full screen: the window comes back at the scale it had, sized for the
+  // picture it shows now.
+  const auto back_to_window = [this] {
+    if (screen_w_ != full_screen_from_.w || screen_h_ != full_screen_from_.h) {
+      FitWindowToScreen(full_screen_scale_);
+    }
+  };
   if (own_full_screen_) {
     SDL_SetWindowBordered(window_, SDL_TRUE);
     SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
     SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     own_full_screen_ = false;
+    back_to_window();
     return;
   }
   const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!fullscreen) {
+    full_screen_from_ = {0, 0, screen_w_, screen_h_};
+    full_screen_scale_ = std::max(1, Place().scale_x / std::max(1, aspect_.x));
+  }
   int top = 0, left = 0, bottom = 0, right = 0;
   const bool managed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
                        (top | left | bottom | right) != 0;
@@ -114,6 +126,7 @@ void SdlHost::ToggleFullScreen() {
   if (fullscreen || managed ||
       SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) {
     SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen) back_to_window();
     return;
   }
   SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);

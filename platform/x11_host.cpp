@@ -485,6 +485,32 @@ bool X11Host::WindowManagerDoesFullScreen() {
 // way the picture is placed by the size the server reports, so it stays whole and centred.
 void X11Host::ToggleFullScreen() {
   full_screen_ = !full_screen_;
+  if (full_screen_) {
+    RootPosition(saved_x_, saved_y_);
+    saved_w_ = window_w_;
+    saved_h_ = window_h_;
+    saved_screen_w_ = screen_w_;
+    saved_screen_h_ = screen_h_;
+    saved_scale_ = std::max(1, Place().scale_x / std::max(1, aspect_.x));
+  }
+  // A mode change while full screen: the window comes back at the scale it had, sized for the
+  // picture it shows now, around the same middle.
+  const bool screen_changed = screen_w_ != saved_screen_w_ || screen_h_ != saved_screen_h_;
+  uint32_t back[4] = {static_cast<uint32_t>(saved_x_), static_cast<uint32_t>(saved_y_),
+                      static_cast<uint32_t>(saved_w_), static_cast<uint32_t>(saved_h_)};
+  if (!full_screen_ && screen_changed) {
+    int w = 0, h = 0;
+    WindowSizeFor(saved_scale_, w, h);
+    const int desk_w = screen_->width_in_pixels, desk_h = screen_->height_in_pixels;
+    back[0] = static_cast<uint32_t>(
+        std::clamp(saved_x_ + (saved_w_ - w) / 2, 0, std::max(0, desk_w - w)));
+    back[1] = static_cast<uint32_t>(
+        std::clamp(saved_y_ + (saved_h_ - h) / 2, 0, std::max(0, desk_h - h)));
+    back[2] = static_cast<uint32_t>(w);
+    back[3] = static_cast<uint32_t>(h);
+  }
+  constexpr uint16_t kGeometry = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
   if (WindowManagerDoesFullScreen()) {
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -497,25 +523,12 @@ void X11Host::ToggleFullScreen() {
     xcb_send_event(conn_, 0, screen_->root,
                    XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
+    // The manager puts back the size the window had; after a mode change that is the old
+    // picture's, so the size for this one is asked for after the state change.
+    if (!full_screen_ && screen_changed) xcb_configure_window(conn_, window_, kGeometry, back);
   } else {
-    uint32_t geometry[4];
-    if (full_screen_) {
-      RootPosition(saved_x_, saved_y_);
-      saved_w_ = window_w_;
-      saved_h_ = window_h_;
-      geometry[0] = geometry[1] = 0;
-      geometry[2] = screen_->width_in_pixels;
-      geometry[3] = screen_->height_in_pixels;
-    } else {
-      geometry[0] = static_cast<uint32_t>(saved_x_);
-      geometry[1] = static_cast<uint32_t>(saved_y_);
-      geometry[2] = static_cast<uint32_t>(saved_w_);
-      geometry[3] = static_cast<uint32_t>(saved_h_);
-    }
-    xcb_configure_window(conn_, window_,
-                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
-                             XCB_CONFIG_WINDOW_HEIGHT,
-                         geometry);
+    const uint32_t whole[4] = {0, 0, screen_->width_in_pixels, screen_->height_in_pixels};
+    xcb_configure_window(conn_, window_, kGeometry, full_screen_ ? whole : back);
     const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
     xcb_configure_window(conn_, window_, XCB_CONFIG_WINDOW_STACK_MODE, above);
   }

@@ -139,6 +139,7 @@ class X11Host : public Host {
   uint32_t whole_drawn_sequence_ = 0;
   bool full_screen_ = false;
   int saved_x_ = 0, saved_y_ = 0, saved_w_ = 0, saved_h_ = 0;
+  int saved_screen_w_ = 0, saved_screen_h_ = 0, saved_scale_ = 1;  // when full screen began
   std::string title_;
   // The host cursor: the picture it shows (none: an invisible cursor), made per scale.
   bool cursor_wanted_ = false;
