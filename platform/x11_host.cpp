@@ -150,15 +150,7 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
   const uint32_t pid = static_cast<uint32_t>(getpid());
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, net_wm_pid_, XCB_ATOM_CARDINAL, 32, 1,
                       &pid);
-  // WM_NORMAL_HINTS: the position is the program's, the window no smaller than the screen.
-  uint32_t hints[18] = {};
-  hints[0] = 1u << 2 | 1u << 4;  // PPosition, PMinSize
-  hints[1] = static_cast<uint32_t>(x);
-  hints[2] = static_cast<uint32_t>(y);
-  hints[5] = static_cast<uint32_t>(width);
-  hints[6] = static_cast<uint32_t>(height);
-  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
-                      XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+  SetSizeHints(x, y, width, height);
   SetTitle(title);
   TakeKeymap(keymap);
 
@@ -371,7 +363,7 @@ void X11Host::Present(VideoAdapter& adapter) {
     screen_h_ = h;
     aspect_ = adapter.pixel_aspect();
     MakeScreenPixmap(w, h);
-    FitWindowToScreen(w, h, scale);
+    FitWindowToScreen(scale);
   }
   if (need_full_upload_) {
     changed.Clear();
@@ -414,32 +406,47 @@ void X11Host::WindowSizeFor(int scale, int& width, int& height) const {
 // its middle where it was and staying on the desktop; full screen stays full screen. The window
 // is drawn at once at the size asked for; a window manager's other answer comes as a
 // ConfigureNotify, and the window is drawn again only if that moves the picture.
-void X11Host::FitWindowToScreen(int width, int height, int scale) {
+void X11Host::FitWindowToScreen(int scale) {
   if (full_screen_) return;
-  const int desk_w = screen_->width_in_pixels, desk_h = screen_->height_in_pixels;
   int new_w = 0, new_h = 0;
   WindowSizeFor(scale, new_w, new_h);
   if (new_w == window_w_ && new_h == window_h_) return;
   int x = 0, y = 0;
   RootPosition(x, y);
-  x = std::clamp(x + (window_w_ - new_w) / 2, 0, std::max(0, desk_w - new_w));
-  y = std::clamp(y + (window_h_ - new_h) / 2, 0, std::max(0, desk_h - new_h));
+  PlaceWindow(x, y, window_w_, window_h_, new_w, new_h);
+  window_w_ = new_w;
+  window_h_ = new_h;
+}
+
+// WM_NORMAL_HINTS: the position is the program's, the window no smaller than the screen.
+void X11Host::SetSizeHints(int x, int y, int min_w, int min_h) {
   uint32_t hints[18] = {};
-  hints[0] = 1u << 2 | 1u << 4;
+  hints[0] = 1u << 2 | 1u << 4;  // PPosition, PMinSize
   hints[1] = static_cast<uint32_t>(x);
   hints[2] = static_cast<uint32_t>(y);
-  hints[5] = static_cast<uint32_t>(width);
-  hints[6] = static_cast<uint32_t>(height);
+  hints[5] = static_cast<uint32_t>(min_w);
+  hints[6] = static_cast<uint32_t>(min_h);
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
                       XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
+}
+
+// Asks for a w x h window with the middle of the one at (from_x, from_y), from_w x from_h,
+// kept on the desktop, no smaller than the screen it shows.
+void X11Host::PlaceWindow(int from_x, int from_y, int from_w, int from_h, int w, int h) {
+  const int desk_w = screen_->width_in_pixels, desk_h = screen_->height_in_pixels;
+  const int x = std::clamp(from_x + (from_w - w) / 2, 0, std::max(0, desk_w - w));
+  const int y = std::clamp(from_y + (from_h - h) / 2, 0, std::max(0, desk_h - h));
+  SetSizeHints(x, y, screen_w_, screen_h_);
+  MoveResize(x, y, w, h);
+}
+
+void X11Host::MoveResize(int x, int y, int w, int h) {
   const uint32_t geometry[] = {static_cast<uint32_t>(x), static_cast<uint32_t>(y),
-                               static_cast<uint32_t>(new_w), static_cast<uint32_t>(new_h)};
+                               static_cast<uint32_t>(w), static_cast<uint32_t>(h)};
   xcb_configure_window(conn_, window_,
                        XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
                            XCB_CONFIG_WINDOW_HEIGHT,
                        geometry);
-  window_w_ = new_w;
-  window_h_ = new_h;
 }
 
 void X11Host::RootPosition(int& x, int& y) {
@@ -495,22 +502,15 @@ void X11Host::ToggleFullScreen() {
   }
   // A mode change while full screen: the window comes back at the scale it had, sized for the
   // picture it shows now, around the same middle.
-  const bool screen_changed = screen_w_ != saved_screen_w_ || screen_h_ != saved_screen_h_;
-  uint32_t back[4] = {static_cast<uint32_t>(saved_x_), static_cast<uint32_t>(saved_y_),
-                      static_cast<uint32_t>(saved_w_), static_cast<uint32_t>(saved_h_)};
-  if (!full_screen_ && screen_changed) {
+  const auto back_to_window = [this] {
+    if (screen_w_ == saved_screen_w_ && screen_h_ == saved_screen_h_) {
+      MoveResize(saved_x_, saved_y_, saved_w_, saved_h_);
+      return;
+    }
     int w = 0, h = 0;
     WindowSizeFor(saved_scale_, w, h);
-    const int desk_w = screen_->width_in_pixels, desk_h = screen_->height_in_pixels;
-    back[0] = static_cast<uint32_t>(
-        std::clamp(saved_x_ + (saved_w_ - w) / 2, 0, std::max(0, desk_w - w)));
-    back[1] = static_cast<uint32_t>(
-        std::clamp(saved_y_ + (saved_h_ - h) / 2, 0, std::max(0, desk_h - h)));
-    back[2] = static_cast<uint32_t>(w);
-    back[3] = static_cast<uint32_t>(h);
-  }
-  constexpr uint16_t kGeometry = XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
-                                 XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT;
+    PlaceWindow(saved_x_, saved_y_, saved_w_, saved_h_, w, h);
+  };
   if (WindowManagerDoesFullScreen()) {
     xcb_client_message_event_t message = {};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -525,10 +525,14 @@ void X11Host::ToggleFullScreen() {
                    reinterpret_cast<const char*>(&message));
     // The manager puts back the size the window had; after a mode change that is the old
     // picture's, so the size for this one is asked for after the state change.
-    if (!full_screen_ && screen_changed) xcb_configure_window(conn_, window_, kGeometry, back);
+    const bool screen_changed = screen_w_ != saved_screen_w_ || screen_h_ != saved_screen_h_;
+    if (!full_screen_ && screen_changed) back_to_window();
   } else {
-    const uint32_t whole[4] = {0, 0, screen_->width_in_pixels, screen_->height_in_pixels};
-    xcb_configure_window(conn_, window_, kGeometry, full_screen_ ? whole : back);
+    if (full_screen_) {
+      MoveResize(0, 0, screen_->width_in_pixels, screen_->height_in_pixels);
+    } else {
+      back_to_window();
+    }
     const uint32_t above[] = {XCB_STACK_MODE_ABOVE};
     xcb_configure_window(conn_, window_, XCB_CONFIG_WINDOW_STACK_MODE, above);
   }

@@ -78,7 +78,10 @@ class X11Host : public Host {
   // The window for `scale` shaped pixels, as large as the desktop allows: fewer shaped pixels,
   // or square ones one to one when the desktop cannot take even one shaped pixel.
   void WindowSizeFor(int scale, int& width, int& height) const;
-  void FitWindowToScreen(int width, int height, int scale);
+  void FitWindowToScreen(int scale);
+  void SetSizeHints(int x, int y, int min_w, int min_h);
+  void PlaceWindow(int from_x, int from_y, int from_w, int from_h, int w, int h);
+  void MoveResize(int x, int y, int w, int h);
   void ToggleFullScreen();
   bool WindowManagerDoesFullScreen();
   void RootPosition(int& x, int& y);
