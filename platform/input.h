@@ -51,4 +51,23 @@ struct InputEvent {
   std::string text;
 };
 
+// A key press as a host reports it (ch only for Key::Char).
+inline InputEvent KeyEvent(Key key, char ch, bool alt, bool ctrl, bool shift) {
+  InputEvent e;
+  e.kind = InputKind::Key;
+  e.key = key;
+  e.ch = ch;
+  e.alt = alt;
+  e.ctrl = ctrl;
+  e.shift = shift;
+  return e;
+}
+
+// The Key::Char of a printable ASCII key held with Alt or Ctrl, lower-case; 0 otherwise, where
+// the key comes as typed text instead (text would lose the combination).
+inline char ComboChar(uint32_t code, bool alt, bool ctrl) {
+  if (!(alt || ctrl) || code < 0x21 || code > 0x7E) return 0;
+  return static_cast<char>(code >= 'A' && code <= 'Z' ? code - 'A' + 'a' : code);
+}
+
 }  // namespace platform

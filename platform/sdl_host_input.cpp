@@ -239,24 +239,14 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
       if (ctrl) k = Key::Break;
       break;
     default:
-      // Printable keys come as text, except with Alt or Ctrl, where text would lose the
-      // combination.
-      if ((alt || ctrl) && sym >= 0x21 && sym <= 0x7E) {
-        k = Key::Char;
-        ch = static_cast<char>(sym >= 'A' && sym <= 'Z' ? sym - 'A' + 'a' : sym);
-      }
+      // Printable keys come as text, except with Alt or Ctrl.
+      ch = sym >= 0 ? ComboChar(static_cast<uint32_t>(sym), alt, ctrl) : 0;
+      if (ch != 0) k = Key::Char;
       break;
   }
   if (k == Key::None && key.keysym.scancode == SDL_SCANCODE_PAUSE && ctrl) k = Key::Break;
   if (k == Key::None) return;
-  InputEvent e;
-  e.kind = InputKind::Key;
-  e.key = k;
-  e.ch = ch;
-  e.alt = alt;
-  e.ctrl = ctrl;
-  e.shift = shift;
-  Push(e);
+  Push(KeyEvent(k, ch, alt, ctrl, shift));
 }
 
 // Space and Enter can be held as the keyboard pointer's button, and Shift with the arrows.

@@ -257,10 +257,8 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
       if (ctrl) k = Key::Break;
       break;
     default:
-      if ((alt || ctrl) && sym >= 0x21 && sym <= 0x7E) {
-        k = Key::Char;
-        ch = static_cast<char>(sym >= 'A' && sym <= 'Z' ? sym - 'A' + 'a' : sym);
-      }
+      ch = ComboChar(sym, alt, ctrl);
+      if (ch != 0) k = Key::Char;
       break;
   }
   if (k == Key::None) {
@@ -274,14 +272,7 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
     }
     return;
   }
-  InputEvent e;
-  e.kind = InputKind::Key;
-  e.key = k;
-  e.ch = ch;
-  e.alt = alt;
-  e.ctrl = ctrl;
-  e.shift = shift;
-  Push(e);
+  Push(KeyEvent(k, ch, alt, ctrl, shift));
 }
 
 // Space and Enter can be held as the keyboard pointer's button, and Shift with the arrows: the

@@ -224,13 +224,7 @@ void Session::Drag(int x1, int y1, int x2, int y2, int button) {
 }
 
 void Session::Key(platform::Key key, char ch, bool alt, bool ctrl, bool shift) {
-  platform::InputEvent e = Event(platform::InputKind::Key);
-  e.key = key;
-  e.ch = ch;
-  e.alt = alt;
-  e.ctrl = ctrl;
-  e.shift = shift;
-  Queue(e);
+  Queue(platform::KeyEvent(key, ch, alt, ctrl, shift));
   platform::InputEvent up = Event(platform::InputKind::KeyUp);
   up.key = key;
   Queue(up);
@@ -242,10 +236,7 @@ void Session::Key(platform::Key key, char ch, bool alt, bool ctrl, bool shift) {
 }
 
 void Session::KeyDown(platform::Key key, bool shift) {
-  platform::InputEvent e = Event(platform::InputKind::Key);
-  e.key = key;
-  e.shift = shift;
-  Queue(e);
+  Queue(platform::KeyEvent(key, 0, false, false, shift));
   Settle();
 }
 
