@@ -63,7 +63,9 @@ grep -Eq "^text [fc]$" "$E2E_APP_OUT" && e2e_fail "Alt+F or Ctrl+C arrived as te
 e2e_key KP_Home KP_Next
 e2e_wait_output "^key home "
 e2e_wait_output "^key pagedown "
-e2e_type "é"
+# xdotool takes the keycode back half its delay after the release: a slow build (sanitizers, a
+# loaded machine) must have looked the key up by then.
+xdotool type --window "$E2E_WINDOW" --delay 1000 "é"
 e2e_wait_output "^text é$"
 
 # The program moves the pointer: the host mouse goes to the middle of screen pixel (320, 200).
