@@ -11,8 +11,8 @@
 #include "editor/editor_state.h"
 #include "editor/undo_history.h"
 #include "icon/icon_bitmap.h"
-#include "platform/headless_host.h"
-#include "platform/machine.h"
+#include "platform/hosts/headless_host.h"
+#include "platform/pc/machine.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"
 

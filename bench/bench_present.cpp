@@ -8,9 +8,10 @@
 #include <memory>
 #include <vector>
 
-#include "platform/headless_host.h"
-#include "platform/machine.h"
-#include "platform/video_adapter.h"
+#include "platform/hosts/headless_host.h"
+#include "platform/hosts/window_host.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/video_adapter.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <sstream>
 
-#include "platform/headless_host.h"
+#include "platform/hosts/headless_host.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"
 

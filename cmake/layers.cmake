@@ -5,7 +5,7 @@
 #   layers/<folder>/<folder>      -> the whole source folder, private/ included (for its own files)
 #   layers/<folder>.api/<folder>/ -> links to all in the folder but private/ (for whoever links it)
 # The first is PRIVATE, the second INTERFACE, so what a library may include follows from its
-# target_link_libraries. Includes keep the "platform/host.h" spelling. Tests, benchmarks and fuzzers
+# target_link_libraries. Includes keep the "platform/pc/host.h" spelling. Tests, benchmarks and fuzzers
 # are not layers; they include from the repository root.
 
 # The folder as the layers above it see it: a folder of links to everything in it but private/.
@@ -29,7 +29,9 @@ function(kav_layer target)
     get_filename_component(arg_FOLDER ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   endif()
   set(own ${PROJECT_BINARY_DIR}/layers/${arg_FOLDER})
-  file(MAKE_DIRECTORY ${own})
+  # A room's folder (platform/pc) sits one level deeper in its root, as it does in the includes.
+  get_filename_component(link_parent ${own}/${arg_FOLDER} DIRECTORY)
+  file(MAKE_DIRECTORY ${link_parent})
   file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${arg_FOLDER} ${own}/${arg_FOLDER} SYMBOLIC)
   get_property(views_made GLOBAL PROPERTY KAV_LAYER_VIEWS)
   set(api ${PROJECT_BINARY_DIR}/layers/${arg_FOLDER}.api)

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "platform/display_name.h"
-#include "platform/font_8x14.h"
+#include "platform/dos/display_name.h"
+#include "platform/pc/font_8x14.h"
 
 namespace converter {
 

@@ -2,7 +2,7 @@
 // kav's Load and Save as.
 #include "converter/icon_source_format.h"
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace converter {
 

@@ -20,7 +20,7 @@
 #include "converter/png_format.h"
 #include "converter/text_format.h"
 #include "converter/xbm_format.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace converter {
 

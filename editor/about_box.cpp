@@ -1,7 +1,7 @@
 // The About box: the editor's name and version with an "OK" button. Not modal; each choice of
 // the menu item opens one more.
 #include "editor/editor.h"
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 
 namespace editor {
 

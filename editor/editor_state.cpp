@@ -3,7 +3,7 @@
 #include "editor/editor_state.h"
 
 #include "editor/undo_history.h"
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 
 namespace editor {
 

@@ -20,11 +20,11 @@
 #include "editor/undo_history.h"
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
-#include "platform/display_name.h"
-#include "platform/dos_files.h"
-#include "platform/dos_path.h"
-#include "platform/dos_text_reader.h"
-#include "platform/palette.h"
+#include "platform/dos/display_name.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/dos_text_reader.h"
+#include "platform/pc/palette.h"
 
 namespace editor {
 namespace {

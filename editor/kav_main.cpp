@@ -6,9 +6,9 @@
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
-#include "platform/palette.h"
+#include "platform/dos/dos_files.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/palette.h"
 
 namespace editor {
 namespace {

@@ -7,9 +7,9 @@
 #include <iostream>
 
 #include "editor/editor_state.h"
-#include "platform/dos_files.h"
-#include "platform/dos_text_reader.h"
-#include "platform/scanf_style_read.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_text_reader.h"
+#include "platform/dos/scanf_style_read.h"
 #include "toolkit/toolkit.h"
 
 namespace editor {

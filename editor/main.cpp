@@ -2,8 +2,8 @@
 #include <iostream>
 
 #include "editor/editor.h"
-#include "platform/machine.h"
-#include "platform/video_adapter.h"
+#include "platform/hosts/window_host.h"
+#include "platform/pc/video_adapter.h"
 #include "toolkit/session.h"
 
 int main(int argc, char** argv) {

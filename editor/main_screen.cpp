@@ -3,8 +3,8 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/layout_settings_file.h"
-#include "platform/dos_files.h"
-#include "platform/palette.h"
+#include "platform/dos/dos_files.h"
+#include "platform/pc/palette.h"
 
 namespace editor {
 namespace {

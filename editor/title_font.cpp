@@ -5,7 +5,7 @@
 #include <cstddef>
 
 #include "editor/editor.h"
-#include "platform/font_8x14.h"
+#include "platform/pc/font_8x14.h"
 
 namespace editor {
 namespace {

@@ -5,8 +5,8 @@
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
-#include "platform/machine.h"
-#include "platform/video_adapter.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/video_adapter.h"
 
 namespace editor {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "editor/editor.h"
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 
 namespace editor {
 namespace {

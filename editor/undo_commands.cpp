@@ -6,8 +6,8 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/undo_history.h"
-#include "platform/dos_files.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_path.h"
 
 namespace editor {
 namespace {

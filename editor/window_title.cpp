@@ -6,8 +6,8 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "icon/icon_source_file.h"
-#include "platform/display_name.h"
-#include "platform/machine.h"
+#include "platform/dos/display_name.h"
+#include "platform/pc/machine.h"
 
 namespace editor {
 

@@ -19,7 +19,7 @@
 
 #include "fuzz/fuzz_support.h"
 #include "loader/glyphin.h"
-#include "platform/psf_font.h"
+#include "platform/console_fonts/psf_font.h"
 
 namespace {
 

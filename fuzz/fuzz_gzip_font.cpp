@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/gzip.h"
-#include "platform/psf_font.h"
+#include "platform/console_fonts/gzip.h"
+#include "platform/console_fonts/psf_font.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "fuzz/fuzz_support.h"
 #include "icon/icon_source_file.h"
-#include "platform/display_name.h"
-#include "platform/dos_path.h"
+#include "platform/dos/display_name.h"
+#include "platform/dos/dos_path.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
-#include "platform/dos_text_reader.h"
+#include "platform/dos/dos_text_reader.h"
 
 namespace {
 

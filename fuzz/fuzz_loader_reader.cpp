@@ -8,7 +8,7 @@
 #include <string>
 
 #include "loader/icon_glyphs.h"
-#include "platform/dos_text_reader.h"
+#include "platform/dos/dos_text_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_support.h"
-#include "platform/psf_font.h"
+#include "platform/console_fonts/psf_font.h"
 
 namespace {
 

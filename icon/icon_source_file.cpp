@@ -12,8 +12,8 @@
 #include <string_view>
 
 #include "icon/icon_bitmap.h"
-#include "platform/dos_path.h"
-#include "platform/scanf_style_read.h"
+#include "platform/dos/dos_path.h"
+#include "platform/dos/scanf_style_read.h"
 
 namespace icon {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "icon/icon_bitmap.h"
-#include "platform/dos_text_reader.h"
+#include "platform/dos/dos_text_reader.h"
 
 namespace icon {
 

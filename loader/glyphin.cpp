@@ -10,9 +10,9 @@
 #include <string_view>
 
 #include "loader/icon_glyphs.h"
-#include "platform/dos_files.h"
-#include "platform/dos_text_reader.h"
-#include "platform/psf_font.h"
+#include "platform/console_fonts/psf_font.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_text_reader.h"
 
 namespace loader {
 namespace {

@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "platform/character_generator.h"
+#include "platform/console_fonts/character_generator.h"
 
 namespace loader {
 

@@ -4,7 +4,7 @@
 // one starts at the same place, which decides how a damaged file lands in the glyphs.
 #include "loader/icon_glyphs.h"
 
-#include "platform/scanf_style_read.h"
+#include "platform/dos/scanf_style_read.h"
 
 namespace loader {
 

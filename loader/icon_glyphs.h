@@ -8,7 +8,7 @@
 #include <span>
 
 #include "icon/icon_source_file.h"
-#include "platform/dos_text_reader.h"
+#include "platform/dos/dos_text_reader.h"
 
 namespace loader {
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "loader/glyphin.h"
-#include "platform/dos_files.h"
-#include "platform/linux_console_font.h"
+#include "platform/console_fonts/linux_console_font.h"
+#include "platform/dos/dos_files.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);

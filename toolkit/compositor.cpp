@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "toolkit/private/two_colours.h"
 
 namespace toolkit {

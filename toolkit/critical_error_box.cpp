@@ -4,8 +4,8 @@
 // froze the screen would take away the dialog's freeze. Enter or Esc close it too.
 #include <string>
 
-#include "platform/display_name.h"
-#include "platform/palette.h"
+#include "platform/dos/display_name.h"
+#include "platform/pc/palette.h"
 #include "toolkit/private/boxes.h"
 #include "toolkit/private/toolkit_object.h"
 #include "toolkit/toolkit.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string_view>
 
-#include "platform/display_name.h"
+#include "platform/dos/display_name.h"
 #include "toolkit/private/boxes.h"
 #include "toolkit/private/file_dialog_paths.h"
 #include "toolkit/private/file_dialog_state.h"

@@ -6,9 +6,9 @@
 #include <cctype>
 #include <filesystem>
 
-#include "platform/dos_directory.h"
-#include "platform/dos_files.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_directory.h"
+#include "platform/dos/dos_files.h"
+#include "platform/dos/dos_path.h"
 
 namespace toolkit::file_dialog {
 

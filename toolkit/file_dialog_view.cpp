@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/display_name.h"
-#include "platform/palette.h"
+#include "platform/dos/display_name.h"
+#include "platform/pc/palette.h"
 #include "toolkit/private/boxes.h"
 #include "toolkit/private/file_dialog_state.h"
 #include "toolkit/private/toolkit_object.h"

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 
 namespace toolkit {
 

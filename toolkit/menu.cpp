@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "toolkit/private/toolkit_object.h"
 #include "toolkit/toolkit.h"
 

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 
 namespace toolkit {
 

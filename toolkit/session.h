@@ -7,7 +7,7 @@
 #include <functional>
 #include <ostream>
 
-#include "platform/input.h"
+#include "platform/pc/input.h"
 
 namespace toolkit {
 

@@ -12,9 +12,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/geometry.h"
-#include "platform/input.h"
-#include "platform/palette.h"
+#include "platform/pc/geometry.h"
+#include "platform/pc/input.h"
+#include "platform/pc/palette.h"
 
 namespace toolkit {
 

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/machine.h"
+#include "platform/hosts/window_host.h"
 #include "tests/e2e/toolkit_demo_menus.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"

@@ -10,7 +10,7 @@
 #include <iostream>
 #include <string>
 
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 #include "toolkit/toolkit.h"
 
 namespace demo_menus {

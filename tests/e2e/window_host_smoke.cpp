@@ -11,8 +11,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/machine.h"
-#include "platform/video_adapter.h"
+#include "platform/hosts/window_host.h"
+#include "platform/pc/video_adapter.h"
 
 namespace {
 

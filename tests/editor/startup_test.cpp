@@ -8,7 +8,7 @@
 
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
-#include "platform/video_adapter.h"
+#include "platform/pc/video_adapter.h"
 #include "tests/editor/kav_fixture.h"
 #include "toolkit/toolkit.h"
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "icon/icon_bitmap.h"
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 namespace {
 

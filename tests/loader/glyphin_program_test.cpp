@@ -22,7 +22,7 @@
 
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
-#include "platform/psf_font.h"
+#include "platform/console_fonts/psf_font.h"
 
 extern char** environ;
 

@@ -21,7 +21,7 @@
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
 #include "loader/glyphin.h"
-#include "platform/character_generator.h"
+#include "platform/console_fonts/character_generator.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The damage list: what merges, what stays apart, and the fall back to one rectangle.
-#include "platform/damage_list.h"
+#include "platform/pc/damage_list.h"
 
 #include <gtest/gtest.h>
 

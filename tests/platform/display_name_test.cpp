@@ -1,6 +1,6 @@
 // File names shown in the PC's code page: one glyph a character, "?" where the code page has
 // none and for every byte that is not valid UTF-8; and the character steps a name field takes.
-#include "platform/display_name.h"
+#include "platform/dos/display_name.h"
 
 #include <gtest/gtest.h>
 

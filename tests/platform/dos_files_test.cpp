@@ -1,7 +1,7 @@
 // The DOS file services on the host: upper-casing the file name only, finding case variants,
 // reading, and the atomic replace with its failures (made in ways that hold for root too): what
 // it refuses to touch, as root and as nobody, what it keeps, and kills in the middle of saves.
-#include "platform/dos_files.h"
+#include "platform/dos/dos_files.h"
 
 #include <grp.h>
 #include <gtest/gtest.h>

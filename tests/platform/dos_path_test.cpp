@@ -1,5 +1,5 @@
 // Splitting and joining paths by the DOS rules.
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The text-mode reader: CR LF is one line end, a lone LF too, a lone CR is a character; line
 // pieces as fgets cuts them. Every case runs over bytes in memory and over a stream alike.
-#include "platform/dos_text_reader.h"
+#include "platform/dos/dos_text_reader.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The machine's keyboard and mouse state as the host's events build it, and the headless host
 // with its screenshots.
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_host.h"
-#include "platform/png_writer.h"
+#include "platform/hosts/headless_host.h"
+#include "platform/hosts/png_writer.h"
 
 namespace platform {
 namespace {

@@ -1,6 +1,6 @@
 // PSF font files: both header versions, the damaged and foreign files that must be refused, the
 // glyph replacement for narrow and wide fonts, and a write that keeps everything but the glyphs.
-#include "platform/psf_font.h"
+#include "platform/console_fonts/psf_font.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,6 +1,6 @@
 // The formatted-read matcher: what each directive takes, what a mismatch leaves in the stream,
 // and the low bits of numbers wider than the 16 bits an icon row needs.
-#include "platform/scanf_style_read.h"
+#include "platform/dos/scanf_style_read.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The emulated adapter: kinds and their records, the text screen (rows, fonts, console output,
 // the 9-dot cells) and the graphics plane with its change tracking.
-#include "platform/video_adapter.h"
+#include "platform/pc/video_adapter.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,7 +1,7 @@
 // The X11 host's keys by the core protocol: the keysym column that Shift, Caps Lock, Shift Lock,
 // Num Lock and Mode_switch choose on tables shaped as an X server sends them, and the characters
 // that keysyms type.
-#include "platform/x11_host_keys.h"
+#include "platform/hosts/x11_host_keys.h"
 
 #include <gtest/gtest.h>
 

@@ -8,9 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include "platform/headless_host.h"
-#include "platform/input.h"
-#include "platform/machine.h"
+#include "platform/hosts/headless_host.h"
+#include "platform/pc/input.h"
+#include "platform/pc/machine.h"
 
 namespace testing_support {
 

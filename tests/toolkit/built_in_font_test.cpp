@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "platform/video_adapter.h"
+#include "platform/pc/video_adapter.h"
 #include "toolkit/toolkit.h"
 
 namespace {

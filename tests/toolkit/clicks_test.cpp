@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless_host.h"
-#include "platform/palette.h"
+#include "platform/hosts/headless_host.h"
+#include "platform/pc/palette.h"
 #include "tests/support/session.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "tests/support/session.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/display_name.h"
-#include "platform/dos_files.h"
+#include "platform/dos/display_name.h"
+#include "platform/dos/dos_files.h"
 #include "tests/support/session.h"
 #include "toolkit/private/boxes.h"
 #include "toolkit/private/file_dialog_paths.h"

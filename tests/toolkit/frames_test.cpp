@@ -2,7 +2,7 @@
 // and where drawing may and may not reach.
 #include <gtest/gtest.h>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "tests/support/session.h"
 #include "toolkit/toolkit.h"
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "tests/support/session.h"
 #include "toolkit/private/two_colours.h"
 #include "toolkit/toolkit.h"

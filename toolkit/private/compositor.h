@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/machine.h"
-#include "platform/palette.h"
+#include "platform/pc/machine.h"
+#include "platform/pc/palette.h"
 #include "toolkit/private/frame_stack.h"
 #include "toolkit/private/painter.h"
 #include "toolkit/private/screen.h"

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "toolkit/private/compositor.h"
 #include "toolkit/private/frame_stack.h"
 #include "toolkit/private/painter.h"

@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "toolkit/private/compositor.h"
 #include "toolkit/private/frame_stack.h"
 #include "toolkit/private/painter.h"

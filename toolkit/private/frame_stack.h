@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "platform/pc/input.h"
 #include "toolkit/private/screen.h"
 #include "toolkit/toolkit.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "toolkit/private/event_pass.h"
 #include "toolkit/private/frame_stack.h"
 #include "toolkit/toolkit.h"

@@ -5,7 +5,7 @@
 
 #include <ostream>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "toolkit/private/compositor.h"
 #include "toolkit/session.h"
 

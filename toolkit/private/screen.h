@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/damage_list.h"
-#include "platform/geometry.h"
+#include "platform/pc/damage_list.h"
+#include "platform/pc/geometry.h"
 
 namespace toolkit {
 

@@ -18,7 +18,7 @@
 
 #include <ostream>
 
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 #include "toolkit/private/compositor.h"
 #include "toolkit/private/drawing_state.h"
 #include "toolkit/private/event_pass.h"

@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "toolkit/toolkit.h"
 
 namespace toolkit {

@@ -1,0 +1,274 @@
+// The SDL host's input: SDL's mouse, keyboard and window events to the program's input
+// events, and Alt+Enter's full screen.
+#include "platform/hosts/sdl_host.h"
+
+namespace platform {
+
+void SdlHost::PushPointer(InputKind kind, int window_x, int window_y, int button) {
+  const Placement p = Place();
+  InputEvent e;
+  e.kind = kind;
+  e.x = std::clamp((window_x - p.left) / p.scale_x, 0, screen_w_ - 1);
+  e.y = std::clamp((window_y - p.top) / p.scale_y, 0, screen_h_ - 1);
+  // Left of or above the screen the division rounds towards zero; clamp catches the rest.
+  if (window_x < p.left) e.x = 0;
+  if (window_y < p.top) e.y = 0;
+  e.button = button;
+  Push(e);
+}
+
+void SdlHost::Translate(const SDL_Event& event) {
+  switch (event.type) {
+    case SDL_MOUSEMOTION:
+      PushPointer(InputKind::PointerMove, event.motion.x, event.motion.y, 0);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      int button = -1;
+      if (event.button.button == SDL_BUTTON_LEFT) button = 0;
+      if (event.button.button == SDL_BUTTON_RIGHT) button = 1;
+      if (button < 0) break;
+      PushPointer(event.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp,
+                  event.button.x, event.button.y, button);
+      break;
+    }
+    case SDL_KEYDOWN:
+      text_key_mod_ = event.key.keysym.mod;
+      TranslateKey(event.key);
+      break;
+    case SDL_KEYUP:
+      TranslateKeyUp(event.key);
+      break;
+    case SDL_TEXTINPUT: {
+      // Alt and Ctrl combinations arrive as keys; a space arrives as Key::Space. The modifiers
+      // are those of the key that typed the text: by the time its text is taken from the queue
+      // the modifier may be up again.
+      if (text_key_mod_ & (KMOD_CTRL | KMOD_LALT)) break;
+      if (std::strcmp(event.text.text, " ") == 0) break;
+      InputEvent e;
+      e.kind = InputKind::Text;
+      e.text = event.text.text;
+      Push(e);
+      break;
+    }
+    case SDL_WINDOWEVENT:
+      switch (event.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: {
+          close_seen_ = true;
+          InputEvent e;
+          e.kind = InputKind::CloseRequested;
+          Push(e);
+          break;
+        }
+        case SDL_WINDOWEVENT_EXPOSED:
+          awaiting_expose_ = false;
+          unconfirmed_from_w_ = unconfirmed_from_h_ = 0;
+          need_full_redraw_ = true;
+          break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+          // The surface is new or its pixels were lost: show the last frame again once the
+          // events are taken, since the program presents only when its screen changes.
+          need_full_redraw_ = true;
+          break;
+        default:
+          break;
+      }
+      break;
+    case SDL_QUIT:
+      // After the last window's close event SDL adds a quit event; that close was reported.
+      if (!std::exchange(close_seen_, false)) {
+        InputEvent e;
+        e.kind = InputKind::CloseRequested;
+        Push(e);
+      }
+      break;
+    default:
+      if (event.type == wake_event_ && host_signals::TakePending()) {
+        InputEvent e;
+        e.kind = InputKind::Interrupt;
+        Push(e);
+      }
+      break;
+  }
+}
+
+// Full screen is asked of the window manager. Where none frames the window (no frame extents:
+// a bare X server), the request would go unanswered while SDL took the window for the display's
+// size, and the picture, centred in a size it does not have, would stand partly off the screen;
+// there the window is itself moved onto the display and grown to it, and put back after.
+void SdlHost::ToggleFullScreen() {
+  // A mode change while full screen: the window comes back at the scale it had, sized for the
+  // picture it shows now.
+  const auto back_to_window = [this] {
+    if (screen_w_ != full_screen_from_.w || screen_h_ != full_screen_from_.h) {
+      FitWindowToScreen(full_screen_scale_);
+    }
+  };
+  if (own_full_screen_) {
+    SDL_SetWindowBordered(window_, SDL_TRUE);
+    SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+    SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    own_full_screen_ = false;
+    back_to_window();
+    return;
+  }
+  const bool fullscreen = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  if (!fullscreen) {
+    full_screen_from_ = {0, 0, screen_w_, screen_h_};
+    full_screen_scale_ = std::max(1, Place().scale_x / std::max(1, aspect_.x));
+  }
+  int top = 0, left = 0, bottom = 0, right = 0;
+  const bool managed = SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 &&
+                       (top | left | bottom | right) != 0;
+  SDL_Rect display;
+  if (fullscreen || managed ||
+      SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(window_), &display) != 0) {
+    SDL_SetWindowFullscreen(window_, fullscreen ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (fullscreen) back_to_window();
+    return;
+  }
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+  SDL_SetWindowBordered(window_, SDL_FALSE);
+  SDL_SetWindowPosition(window_, display.x, display.y);
+  SDL_SetWindowSize(window_, display.w, display.h);
+  own_full_screen_ = true;
+}
+
+void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
+  const Uint16 mod = key.keysym.mod;
+  const bool alt = (mod & KMOD_ALT) != 0;
+  const bool ctrl = (mod & KMOD_CTRL) != 0;
+  const bool shift = (mod & KMOD_SHIFT) != 0;
+  const SDL_Keycode sym = key.keysym.sym;
+  HostTrace("key");
+
+  if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
+    if (key.repeat) return;
+    ToggleFullScreen();
+    need_full_redraw_ = true;
+    awaiting_expose_ = true;
+    return;
+  }
+
+  Key k = Key::None;
+  char ch = 0;
+  // With Num Lock off the keypad is the PC's second set of cursor keys.
+  if (!(mod & KMOD_NUM)) {
+    switch (sym) {
+      case SDLK_KP_4:
+        k = Key::Left;
+        break;
+      case SDLK_KP_6:
+        k = Key::Right;
+        break;
+      case SDLK_KP_8:
+        k = Key::Up;
+        break;
+      case SDLK_KP_2:
+        k = Key::Down;
+        break;
+      case SDLK_KP_7:
+        k = Key::Home;
+        break;
+      case SDLK_KP_1:
+        k = Key::End;
+        break;
+      case SDLK_KP_9:
+        k = Key::PageUp;
+        break;
+      case SDLK_KP_3:
+        k = Key::PageDown;
+        break;
+      case SDLK_KP_PERIOD:
+        k = Key::Delete;
+        break;
+      default:
+        break;
+    }
+  }
+  switch (k != Key::None ? SDLK_UNKNOWN : sym) {
+    case SDLK_ESCAPE:
+      k = Key::Escape;
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      k = Key::Enter;
+      break;
+    case SDLK_BACKSPACE:
+      k = Key::Backspace;
+      break;
+    case SDLK_TAB:
+      k = Key::Tab;
+      break;
+    case SDLK_DELETE:
+      k = Key::Delete;
+      break;
+    case SDLK_HOME:
+      k = Key::Home;
+      break;
+    case SDLK_END:
+      k = Key::End;
+      break;
+    case SDLK_LEFT:
+      k = Key::Left;
+      break;
+    case SDLK_RIGHT:
+      k = Key::Right;
+      break;
+    case SDLK_UP:
+      k = Key::Up;
+      break;
+    case SDLK_DOWN:
+      k = Key::Down;
+      break;
+    case SDLK_PAGEUP:
+      k = Key::PageUp;
+      break;
+    case SDLK_PAGEDOWN:
+      k = Key::PageDown;
+      break;
+    case SDLK_SPACE:
+      k = Key::Space;
+      break;
+    case SDLK_PAUSE:
+    case SDLK_CANCEL:
+      // Ctrl+Break: X11 reports the Pause key's scan code with Ctrl held.
+      if (ctrl) k = Key::Break;
+      break;
+    default:
+      // Printable keys come as text, except with Alt or Ctrl.
+      ch = sym >= 0 ? ComboChar(static_cast<uint32_t>(sym), alt, ctrl) : 0;
+      if (ch != 0) k = Key::Char;
+      break;
+  }
+  if (k == Key::None && key.keysym.scancode == SDL_SCANCODE_PAUSE && ctrl) k = Key::Break;
+  if (k == Key::None) return;
+  Push(KeyEvent(k, ch, alt, ctrl, shift));
+}
+
+// Space and Enter can be held as the keyboard pointer's button, and Shift with the arrows.
+void SdlHost::TranslateKeyUp(const SDL_KeyboardEvent& key) {
+  InputEvent e;
+  e.kind = InputKind::KeyUp;
+  switch (key.keysym.sym) {
+    case SDLK_SPACE:
+      e.key = Key::Space;
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      e.key = Key::Enter;
+      break;
+    case SDLK_LSHIFT:
+    case SDLK_RSHIFT:
+      e.key = Key::Shift;
+      break;
+    default:
+      return;
+  }
+  Push(e);
+}
+
+}  // namespace platform

@@ -1,0 +1,154 @@
+// The native X11 window host's one class, shared by its files: x11_host.cpp (the window, the
+// picture on the server, full screen, waiting), x11_host_input.cpp (events and keys) and
+// x11_host_cursor.cpp (the pointer as an X cursor).
+#pragma once
+
+#include <xcb/render.h>
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/hosts/host_signals.h"
+#include "platform/hosts/host_trace.h"
+#include "platform/hosts/private/window_hosts.h"
+#include "platform/hosts/x11_host_keys.h"
+
+namespace platform {
+
+// Fixed-point 16.16 as XRender's transforms take it.
+inline xcb_render_fixed_t Fixed(double value) {
+  return static_cast<xcb_render_fixed_t>(value * 65536.0);
+}
+
+class X11Host : public Host {
+ public:
+  ~X11Host() override { Quit(); }
+
+  bool Open(const std::string& title, int width, int height, PixelAspect aspect,
+            std::string& error);
+
+  void Present(VideoAdapter& adapter) override;
+  bool PollInput(InputEvent& event) override;
+  void WaitForInput(int timeout_ms) override;
+  void WarpPointer(int x, int y) override;
+  void Quit() override;
+  void SetTitle(const std::string& title) override;
+  void SetIcon(const std::vector<WindowIcon>& sizes) override;
+  bool SetHostPointer(const PointerPicture* picture) override;
+
+ private:
+  struct Placement {
+    int scale_x = 1, scale_y = 1, left = 0, top = 0;
+    int width = 0, height = 0;  // of the picture in the window
+    bool operator==(const Placement&) const = default;
+  };
+  xcb_atom_t Atom(const char* name);
+  bool FindFormats();
+  void MakeScreenPixmap(int width, int height);
+  void FreeScreenPixmap();
+  Placement Place() const;
+  void ApplyScale();
+  void Upload(const VideoAdapter& adapter, const Rect& rect);
+  bool PutScaled(const VideoAdapter& adapter, const Rect& screen_rect);
+  void Show(const Rect& screen_rect);
+  // Returns the sequence number of its first request to the window (0: none), as does
+  // ShowWindowArea.
+  uint32_t FillLetterbox(const Rect& window_area);
+  // A part of the window (window pixels): the picture where it lies there, black around it.
+  uint32_t ShowWindowArea(int x, int y, int w, int h);
+  void KeepPictureOnResize(bool keep);
+  // The whole window afresh, where the picture moved or grew within it.
+  void ShowWholeWindow();
+  // Whether an exposure was already covered by the last whole-window drawing.
+  bool DrawnSince(const xcb_generic_event_t& event) const;
+  // With KAV_HOST_TRACE: the server's answer that it has drawn everything sent so far.
+  void TraceDrawn();
+  // The window for `scale` shaped pixels, as large as the desktop allows: fewer shaped pixels,
+  // or square ones one to one when the desktop cannot take even one shaped pixel.
+  void WindowSizeFor(int scale, int& width, int& height) const;
+  void FitWindowToScreen(int scale);
+  void SetSizeHints(int x, int y, int min_w, int min_h);
+  void PlaceWindow(int from_x, int from_y, int from_w, int from_h, int w, int h);
+  void MoveResize(int x, int y, int w, int h);
+  void ToggleFullScreen();
+  bool WindowManagerDoesFullScreen();
+  void RootPosition(int& x, int& y);
+  void TakeEvents();
+  void Translate(xcb_generic_event_t* event);
+  struct KeymapRequest {
+    xcb_get_keyboard_mapping_cookie_t keysyms;
+    xcb_get_modifier_mapping_cookie_t modifiers;
+  };
+  KeymapRequest RequestKeymap();
+  void TakeKeymap(const KeymapRequest& request);
+  void TranslateKey(const xcb_key_press_event_t& key);
+  void TranslateKeyUp(const xcb_key_release_event_t& key);
+  Key HeldKeyOf(const xcb_key_release_event_t& key) const;
+  xcb_generic_event_t* EventAfterRelease(const xcb_key_release_event_t& up);
+  static constexpr int kRepeatWaitMs = 10;
+  void PushPointer(InputKind kind, int window_x, int window_y, int button);
+  void Push(const InputEvent& event) { queue_.push_back(event); }
+  void TakeSignal();
+  void StartSignalWatch();
+  void StopSignalWatch();
+  xcb_cursor_t CursorFor(const PointerPicture& picture, int scale_x, int scale_y);
+  void ApplyCursor();
+
+  xcb_connection_t* conn_ = nullptr;
+  xcb_screen_t* screen_ = nullptr;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  xcb_pixmap_t pixmap_ = 0;
+  int pixmap_w_ = 0, pixmap_h_ = 0;  // the screen uses its top left
+  xcb_render_picture_t pixmap_picture_ = 0, window_picture_ = 0;
+  xcb_render_pictformat_t window_format_ = 0, argb_format_ = 0;
+  uint8_t depth_ = 24;
+  uint32_t max_request_bytes_ = 0;
+  xcb_atom_t wm_protocols_ = 0, wm_delete_ = 0, net_wm_name_ = 0, utf8_string_ = 0;
+  xcb_atom_t net_wm_pid_ = 0, net_wm_icon_ = 0;
+  // Where the window stands on the root, from the server's ConfigureNotify while no window
+  // manager has reparented it (or from its synthetic ones); asked for otherwise.
+  int root_x_ = 0, root_y_ = 0;
+  bool root_position_known_ = true, reparented_ = false;
+  x11_keys::CoreKeymap keymap_;
+  // The wait found the connection readable and it has not been read since: only then does
+  // taking events read it (the rest of the time what was read waits in xcb's queue).
+  bool readable_ = true;
+  std::deque<InputEvent> queue_;
+  // One strip of a changed rectangle as pixels, rows end to end: small, so the client never
+  // holds the screen as pixels, large enough that a whole screen goes up in a few requests.
+  static constexpr uint32_t kUploadPixels = 16384;
+  std::array<uint32_t, kUploadPixels> upload_;
+  int screen_w_ = 0, screen_h_ = 0;
+  int window_w_ = 0, window_h_ = 0;
+  int applied_scale_x_ = 0, applied_scale_y_ = 0;
+  PixelAspect aspect_;  // of the screen shown now
+  bool need_full_upload_ = true;
+  bool mapped_ = false, exposed_ = false;
+  // Where the picture stands in the window as last drawn whole, and that drawing's request.
+  Placement shown_{0, 0, 0, 0, 0, 0};
+  uint32_t whole_drawn_sequence_ = 0;
+  bool full_screen_ = false;
+  int saved_x_ = 0, saved_y_ = 0, saved_w_ = 0, saved_h_ = 0;
+  int saved_screen_w_ = 0, saved_screen_h_ = 0, saved_scale_ = 1;  // when full screen began
+  std::string title_;
+  // The host cursor: the picture it shows (none: an invisible cursor), made per scale.
+  bool cursor_wanted_ = false;
+  PointerPicture cursor_picture_;
+  std::map<std::string, xcb_cursor_t> cursors_;
+  xcb_cursor_t blank_cursor_ = 0;
+};
+
+}  // namespace platform
