@@ -21,6 +21,7 @@
 #include "converter/text_format.h"
 #include "converter/xbm_format.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/file_batch.h"
 
 namespace converter {
 
@@ -372,8 +373,9 @@ std::optional<Format> FormatOfPath(const std::string& path) {
   return FormatNamed(fs::path(path).extension().string());
 }
 
-ExitCode RunKavconv(std::span<const std::string> arguments, const StandardFiles& files) {
-  Conversion run(files);
+namespace {
+
+ExitCode Run(Conversion& run, std::span<const std::string> arguments, const StandardFiles& files) {
   try {
     const Options options = ParseArguments(arguments);
     if (options.help || options.version) {
@@ -392,6 +394,21 @@ ExitCode RunKavconv(std::span<const std::string> arguments, const StandardFiles&
     run.Say(error.message + "\nTry 'kavconv --help'.");
     return ExitCode::kUsage;
   }
+}
+
+}  // namespace
+
+ExitCode RunKavconv(std::span<const std::string> arguments, const StandardFiles& files) {
+  // One batch: each directory is read once for other letter cases however many icons it holds,
+  // and the new files reach the disk together before the run answers.
+  platform::FileBatch batch;
+  Conversion run(files);
+  const ExitCode code = Run(run, arguments, files);
+  if (const std::string error = batch.Finish(); !error.empty()) {
+    run.Say("the outputs could not be flushed to disk: " + error);
+    return Worse(code, ExitCode::kCannotWrite);
+  }
+  return code;
 }
 
 }  // namespace converter

@@ -104,8 +104,8 @@ void ClearNameArea() {
 }  // namespace
 
 icon::SaveResult ReplaceIconFile(const std::string& path, const std::string& bytes) {
-  const platform::ReplaceResult replaced =
-      platform::ReplaceFileAtomically(platform::ResolveCaseVariant(path), bytes);
+  // The replace looks for another letter case of a missing name itself.
+  const platform::ReplaceResult replaced = platform::ReplaceFileAtomically(path, bytes);
   return {replaced.ok, replaced.error};
 }
 

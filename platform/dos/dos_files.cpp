@@ -9,7 +9,6 @@
 // cannot give the new file), the content is written into the old file instead.
 #include "platform/dos/dos_files.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
@@ -29,6 +28,8 @@
 #include <functional>
 #include <utility>
 #include <vector>
+
+#include "platform/dos/private/file_batch_flush.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define KAV_CHILD_FORKS 0
@@ -55,12 +56,6 @@ char AsciiUpper(char c) {
   return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
 }
 
-bool SameIgnoringCase(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return AsciiUpper(x) == AsciiUpper(y);
-         });
-}
-
 struct SplitPath {
   std::string directory;  // with its trailing "/", or empty for the current directory
   std::string last;
@@ -70,11 +65,6 @@ SplitPath SplitLast(const std::string& path) {
   const size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {"", path};
   return {path.substr(0, slash + 1), path.substr(slash + 1)};
-}
-
-bool NameExists(const std::string& path) {
-  struct stat info;
-  return ::lstat(path.c_str(), &info) == 0;
 }
 
 // A file descriptor that closes itself.
@@ -383,23 +373,6 @@ std::string UpperCaseFileName(const std::string& path) {
   return result;
 }
 
-std::string ResolveCaseVariant(const std::string& path) {
-  if (path.empty() || NameExists(path)) return path;
-  const SplitPath split = SplitLast(path);
-  if (split.last.empty() || split.last == "." || split.last == "..") return path;
-  DIR* directory = ::opendir(split.directory.empty() ? "." : split.directory.c_str());
-  if (directory == nullptr) return path;
-  std::vector<std::string> variants;
-  while (const dirent* entry = ::readdir(directory)) {
-    if (SameIgnoringCase(entry->d_name, split.last)) variants.emplace_back(entry->d_name);
-  }
-  ::closedir(directory);
-  if (variants.empty()) return path;
-  // Several variants (smile.c and Smile.c): take the same one every time.
-  std::sort(variants.begin(), variants.end());
-  return split.directory + variants.front();
-}
-
 bool FileExists(const std::string& path) {
   struct stat info;
   return ::stat(ResolveCaseVariant(path).c_str(), &info) == 0 && S_ISREG(info.st_mode);
@@ -493,7 +466,10 @@ ReplaceResult ReplaceFileAtomically(const std::string& path, const std::string& 
     return result;
   }
 
-  if (!WriteAll(temp.fd.get(), bytes) || ::fsync(temp.fd.get()) != 0) {
+  // A new file in a batch is flushed with the others at the batch's end (file_batch.h); one
+  // that replaces a file is flushed before it takes the name, so a crash keeps the old one.
+  const bool flush_later = !target.exists && BatchFlushesLater(directory);
+  if (!WriteAll(temp.fd.get(), bytes) || (!flush_later && ::fsync(temp.fd.get()) != 0)) {
     const int error = errno;
     drop_temporary();
     return failed(Reason(error));
@@ -501,7 +477,7 @@ ReplaceResult ReplaceFileAtomically(const std::string& path, const std::string& 
   if (const int error = Publish(directory, target.name, temp, target.exists))
     return failed(Reason(error));
   // Make the new name itself durable; a directory that refuses this is no failure of the save.
-  ::fsync(directory);
+  if (!flush_later) ::fsync(directory);
   result.ok = true;
   return result;
 }

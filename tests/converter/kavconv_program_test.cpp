@@ -108,6 +108,28 @@ TEST_F(KavconvProgram, ToWritesEachInputBesideItAndGoesOnPastABadOne) {
   EXPECT_EQ(Run({"--to", "txt", "set/a.txt"}).code, 4) << "its own input";
 }
 
+// A batch over one directory finds every name's other letter case as a single conversion does:
+// inputs named in lower case, an output that exists in upper case (replaced, not doubled).
+TEST_F(KavconvProgram, ABatchFindsEveryNamesOtherLetterCase) {
+  std::filesystem::create_directory(dir.Path("set"));
+  const std::string smile = SmileSource();
+  dir.Write("set/frog.c", smile);
+  dir.Write("set/toad.c", smile);
+  dir.Write("set/TOAD.PNG", "old");
+  dir.Write("set/newt.txt", Picture(Smile()));
+  const Ran ran = Run({"--to", "png", "set/frog.c", "set/toad.c", "set/newt.txt"});
+  EXPECT_EQ(ran.code, 0) << ran.err;
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path("set")))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"TOAD.PNG", "frog.c", "frog.png", "newt.png",
+                                             "newt.txt", "toad.c"}));
+  const std::string png = converter::EncodeBilevelPng(converter::ScaledIcon(Smile(), 1));
+  for (const char* written : {"set/TOAD.PNG", "set/frog.png", "set/newt.png"})
+    EXPECT_EQ(dir.Read(written), png) << written;
+}
+
 TEST_F(KavconvProgram, UsageErrorsWriteNothingAndSayWhatIsWrong) {
   const struct {
     std::vector<std::string> arguments;

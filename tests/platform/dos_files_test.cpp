@@ -27,6 +27,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/dos/file_batch.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -111,6 +113,38 @@ TEST(DosFilesTest, CaseVariantsOfTheLastComponentAreFound) {
       {"", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(platform::ResolveCaseVariant(c.asked), c.found);
+  // A batch's scope, which reads each directory once, finds the same.
+  const platform::FileBatch scope;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const auto& c : cases)
+      EXPECT_EQ(platform::ResolveCaseVariant(c.asked), c.found) << c.asked << " pass " << pass;
+  }
+}
+
+// Within a scope the directory is read once, and what the batch itself creates or removes
+// meanwhile is still answered rightly.
+TEST(DosFilesTest, CaseVariantScopeFollowsTheBatchsOwnFiles) {
+  TempDir dir;
+  WriteFile(dir / "old.png", "o");
+  WriteFile(dir / "gone.png", "g");
+  const platform::FileBatch scope;
+  EXPECT_EQ(platform::ResolveCaseVariant(dir / "OLD.PNG"), dir / "old.png");
+  // A new name, then created: a later spelling of it finds it.
+  EXPECT_EQ(platform::ResolveCaseVariant(dir / "New.png"), dir / "New.png");
+  ASSERT_TRUE(platform::ReplaceFileAtomically(dir / "New.png", "n").ok);
+  EXPECT_EQ(platform::ResolveCaseVariant(dir / "NEW.PNG"), dir / "New.png");
+  // A new name that was never created stands for nothing: its other spelling stays as asked.
+  EXPECT_EQ(platform::ResolveCaseVariant(dir / "Never.png"), dir / "Never.png");
+  EXPECT_EQ(platform::ResolveCaseVariant(dir / "NEVER.PNG"), dir / "NEVER.PNG");
+  // A variant removed since the directory was read is not handed out.
+  fs::remove(dir / "gone.png");
+  EXPECT_EQ(platform::ResolveCaseVariant(dir / "GONE.PNG"), dir / "GONE.PNG");
+  // The same directory spelled another way is the same directory.
+  EXPECT_EQ(platform::ResolveCaseVariant(dir.path() + "/./OLD.png"), dir.path() + "/./old.png");
+  // A replace of a new spelling goes over the variant, as outside a scope.
+  ASSERT_TRUE(platform::ReplaceFileAtomically(dir / "OLD.PNG", "replaced").ok);
+  EXPECT_EQ(dir.Names(), (std::vector<std::string>{"New.png", "old.png"}));
+  EXPECT_EQ(ReadFile(dir / "old.png"), "replaced");
 }
 
 TEST(DosFilesTest, CaseVariantInTheCurrentDirectory) {
