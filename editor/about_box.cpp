@@ -1,5 +1,5 @@
-// The About box: the editor's name and version with an "OK" button. Not modal; each choice of
-// the menu item opens one more.
+// The About box: the editor's name and version with an "OK" button (Enter and Esc too). Not
+// modal; each choice of the menu item opens one more.
 #include "editor/editor.h"
 #include "platform/pc/palette.h"
 
@@ -13,6 +13,7 @@ int AboutCommand(FrameHandle, AreaHandle) {
   toolkit::WriteWindowText(window, 2, 1, " Ostrell Icon Editor   Version 1.04");
   toolkit::AddTextButton(toolkit::WindowFrame(window), 286, 53, 316, 73, 7, 5, "OK",
                          CloseMessageBox);
+  CloseBoxByKeys(toolkit::WindowFrame(window));
   toolkit::MovePointer(401, 168);
   toolkit::SetDrawingRegion(0, 0, toolkit::LastScreenX(), toolkit::LastScreenY(),
                             toolkit::Clipping::Off);

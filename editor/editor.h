@@ -78,19 +78,35 @@ int LoadCommand(FrameHandle frame, AreaHandle area);
 int SaveCommand(FrameHandle frame, AreaHandle area);
 int SaveAsCommand(FrameHandle frame, AreaHandle area);
 int ExitCommand(FrameHandle frame, AreaHandle area);
+// The "Save current work?" prompt, asked by Exit (the window's close runs Exit) and by Load
+// while the work is unsaved. Its three answers, each in one place, AnswerSaveCurrentWork:
+//   Save     saves (to the current file, or through "Save as") and goes on with the flow;
+//   Discard  goes on without saving: Exit ends the run, Load opens its dialog, and the work
+//            stays unsaved until a loaded icon replaces it;
+//   Cancel   closes the prompt and does nothing more.
+// Enter is Save, Esc Cancel, D Discard. The handlers below take the button's press (area set)
+// or its key (area null).
+enum class SaveWorkAnswer { Save, Discard, Cancel };
+enum class SaveWorkFlow { Exit, Load };
+void AskSaveCurrentWork(SaveWorkFlow flow);
+void AnswerSaveCurrentWork(FrameHandle prompt, SaveWorkFlow flow, SaveWorkAnswer answer);
 int ExitPromptOk(FrameHandle frame, AreaHandle area);
+int ExitPromptDiscard(FrameHandle frame, AreaHandle area);
 int LoadPromptOk(FrameHandle frame, AreaHandle area);
-int LoadPromptCancel(FrameHandle frame, AreaHandle area);
+int LoadPromptDiscard(FrameHandle frame, AreaHandle area);
+int PromptCancel(FrameHandle frame, AreaHandle area);
 int SaveAsCompletion(FrameHandle dialog, AreaHandle unused);
 int ExitSaveAsCompletion(FrameHandle dialog, AreaHandle unused);
 int LoadSaveAsCompletion(FrameHandle dialog, AreaHandle unused);
 int LoadCompletion(FrameHandle dialog, AreaHandle unused);
+// The "OK" of every message box and of the About box; with area null, a key's (Enter or Esc).
 int CloseMessageBox(FrameHandle frame, AreaHandle area);
+// Enter and Esc close the box as its "OK" does.
+void CloseBoxByKeys(FrameHandle box);
 // Load's last step, for the dialog's choice and for the file named on the command line: opens
 // path by the path rule (SMILE.TXT opens SMILE.C) and shows the icon and its name, or the
 // critical-error box, or "This is not an icon file".
 void LoadIconFile(const std::string& path);
-void AskSaveCurrentWork(toolkit::Handler ok, toolkit::Handler cancel);
 // True when the file was written; on failure the critical-error box says why and the work
 // counts as unsaved.
 bool SaveIconFile(const std::string& path);

@@ -8,9 +8,10 @@
 // the save (Exit, Load) stops there.
 //
 // The modified flag says whether the icon differs from what was last saved or loaded: every
-// edit sets it; a save that worked, a load that found its icon and CANCEL to the prompt before
-// a Load (the work given up knowingly) clear it. Showing the prompt leaves it alone, so a second
-// Exit or Load asks again.
+// edit sets it; a save that worked and a load that found its icon clear it. Neither showing the
+// prompt nor its "DON'T SAVE" before a Load clears it: the work stands on the grid until a
+// loaded icon replaces it, so a Load dialog cancelled after "DON'T SAVE" leaves it unsaved, and
+// a second Exit or Load asks again.
 #include <algorithm>
 #include <cctype>
 
@@ -39,9 +40,10 @@ struct BoxButton {
 };
 
 // The editor's message boxes: a window at a fixed place, black text in row 1 from column 2,
-// text buttons, the pointer put on the "OK" button. They freeze nothing.
-void ShowMessageBox(int x1, int y1, int x2, int y2, const char* text, const BoxButton* buttons,
-                    int button_count, int pointer_x, int pointer_y) {
+// text buttons, the pointer put on the "OK" button. They freeze nothing. Returns the box's frame.
+FrameHandle ShowMessageBox(int x1, int y1, int x2, int y2, const char* text,
+                           const BoxButton* buttons, int button_count, int pointer_x,
+                           int pointer_y) {
   toolkit::WindowHandle window = toolkit::MakeWindow(x1, y1, x2, y2);
   toolkit::SetWindowMinSize(window, 100, 45);
   toolkit::SetWindowResizeHandle(window, 0);
@@ -56,11 +58,12 @@ void ShowMessageBox(int x1, int y1, int x2, int y2, const char* text, const BoxB
   toolkit::MovePointer(pointer_x, pointer_y);
   toolkit::SetDrawingRegion(0, 0, toolkit::LastScreenX(), toolkit::LastScreenY(),
                             toolkit::Clipping::Off);
+  return toolkit::WindowFrame(window);
 }
 
 void ShowNotIconFileBox() {
   const BoxButton ok = {170, 20, 200, 40, 7, 5, "OK", CloseMessageBox};
-  ShowMessageBox(100, 100, 310, 150, "This is not an icon file", &ok, 1, 285, 135);
+  CloseBoxByKeys(ShowMessageBox(100, 100, 310, 150, "This is not an icon file", &ok, 1, 285, 135));
 }
 
 // Wide enough for the longest count, "Only 63 of 64 ...", with OK at the right as in the box above.
@@ -68,7 +71,7 @@ void ShowPartlyReadBox(int read_values) {
   const std::string text =
       "Only " + std::to_string(read_values) + " of 64 icon values could be read";
   const BoxButton ok = {305, 20, 335, 40, 7, 5, "OK", CloseMessageBox};
-  ShowMessageBox(100, 100, 445, 150, text.c_str(), &ok, 1, 420, 135);
+  CloseBoxByKeys(ShowMessageBox(100, 100, 445, 150, text.c_str(), &ok, 1, 420, 135));
 }
 
 // A box's or a dialog's frame goes, and with it the freeze a dialog put on the others.
@@ -77,8 +80,10 @@ void CloseBoxOrDialog(FrameHandle frame) {
   toolkit::UnfreezeFrames();
 }
 
-// Follows a press on a box's button: true when it was released over the button.
+// Follows a press on a box's button: true when it was released over the button. A key bound to
+// the button comes with no area and counts at once.
 bool AcceptPress(FrameHandle frame, AreaHandle area) {
+  if (!area) return true;
   if (toolkit::TrackButtonPress(frame, area) == 0) return false;
   toolkit::DrawButtonUp(frame, area);
   return true;
@@ -188,10 +193,19 @@ void OpenIconFileDialog(const std::string& title, toolkit::Handler completion) {
   toolkit::FileDialog(DialogPath(), title, completion);
 }
 
-void AskSaveCurrentWork(toolkit::Handler ok, toolkit::Handler cancel) {
-  const BoxButton buttons[2] = {{10, 20, 40, 40, 7, 5, "OK", ok},
-                                {103, 20, 160, 40, 5, 5, "CANCEL", cancel}};
-  ShowMessageBox(100, 100, 270, 150, "Save current work?", buttons, 2, 120, 135);
+// OK where it always stood, then "DON'T SAVE" and CANCEL in a box widened to hold them.
+void AskSaveCurrentWork(SaveWorkFlow flow) {
+  const bool exit = flow == SaveWorkFlow::Exit;
+  const toolkit::Handler save = exit ? ExitPromptOk : LoadPromptOk;
+  const toolkit::Handler discard = exit ? ExitPromptDiscard : LoadPromptDiscard;
+  const BoxButton buttons[3] = {{10, 20, 40, 40, 7, 5, "OK", save},
+                                {52, 20, 143, 40, 6, 5, "~D~ON'T SAVE", discard},
+                                {155, 20, 212, 40, 5, 5, "CANCEL", PromptCancel}};
+  const FrameHandle prompt =
+      ShowMessageBox(100, 100, 330, 150, "Save current work?", buttons, 3, 120, 135);
+  toolkit::AddGlobalKeyClick(prompt, nullptr, platform::Key::Enter, 0, save);
+  toolkit::AddGlobalKeyClick(prompt, nullptr, platform::Key::Escape, 0, PromptCancel);
+  toolkit::AddGlobalKeyClick(prompt, nullptr, platform::Key::Char, 'd', discard);
 }
 
 int CloseMessageBox(FrameHandle frame, AreaHandle area) {
@@ -200,6 +214,11 @@ int CloseMessageBox(FrameHandle frame, AreaHandle area) {
   toolkit::SetDrawingRegion(0, 0, toolkit::LastScreenX(), toolkit::LastScreenY(),
                             toolkit::Clipping::Off);
   return 0;
+}
+
+void CloseBoxByKeys(FrameHandle box) {
+  toolkit::AddGlobalKeyClick(box, nullptr, platform::Key::Enter, 0, CloseMessageBox);
+  toolkit::AddGlobalKeyClick(box, nullptr, platform::Key::Escape, 0, CloseMessageBox);
 }
 
 namespace {
@@ -252,22 +271,57 @@ int SaveAsCompletion(FrameHandle dialog, AreaHandle) {
   return CompleteSaveAs(dialog, NothingMore);
 }
 
+void AnswerSaveCurrentWork(FrameHandle prompt, SaveWorkFlow flow, SaveWorkAnswer answer) {
+  CloseBoxOrDialog(prompt);
+  const bool exit = flow == SaveWorkFlow::Exit;
+  switch (answer) {
+    case SaveWorkAnswer::Save:
+      if (exit)
+        SaveCurrentWork(EndTheRun, ExitSaveAsCompletion);
+      else
+        SaveCurrentWork(OpenLoadDialog, LoadSaveAsCompletion);
+      return;
+    case SaveWorkAnswer::Discard:
+      if (exit)
+        EndTheRun();
+      else
+        OpenLoadDialog();
+      return;
+    case SaveWorkAnswer::Cancel:
+      return;
+  }
+}
+
 int ExitCommand(FrameHandle, AreaHandle) {
   WriteLayoutSettingsFile();
   if (ModifiedFlag == 0) {
     toolkit::ExitProgram();
     return 0;
   }
-  // CANCEL ends the program the moment it is pressed, without saving.
-  AskSaveCurrentWork(ExitPromptOk, toolkit::ExitProgram);
+  AskSaveCurrentWork(SaveWorkFlow::Exit);
   return 0;
 }
 
-int ExitPromptOk(FrameHandle frame, AreaHandle area) {
-  if (!AcceptPress(frame, area)) return 0;
-  CloseBoxOrDialog(frame);
-  SaveCurrentWork(EndTheRun, ExitSaveAsCompletion);
+namespace {
+
+int Answer(FrameHandle frame, AreaHandle area, SaveWorkFlow flow, SaveWorkAnswer answer) {
+  if (AcceptPress(frame, area)) AnswerSaveCurrentWork(frame, flow, answer);
   return 0;
+}
+
+}  // namespace
+
+int ExitPromptOk(FrameHandle frame, AreaHandle area) {
+  return Answer(frame, area, SaveWorkFlow::Exit, SaveWorkAnswer::Save);
+}
+
+int ExitPromptDiscard(FrameHandle frame, AreaHandle area) {
+  return Answer(frame, area, SaveWorkFlow::Exit, SaveWorkAnswer::Discard);
+}
+
+// The flow does not matter to CANCEL.
+int PromptCancel(FrameHandle frame, AreaHandle area) {
+  return Answer(frame, area, SaveWorkFlow::Exit, SaveWorkAnswer::Cancel);
 }
 
 int ExitSaveAsCompletion(FrameHandle dialog, AreaHandle) {
@@ -278,29 +332,21 @@ int LoadCommand(FrameHandle, AreaHandle) {
   if (ModifiedFlag == 0)
     OpenLoadDialog();
   else
-    AskSaveCurrentWork(LoadPromptOk, LoadPromptCancel);
+    AskSaveCurrentWork(SaveWorkFlow::Load);
   return 0;
 }
 
 int LoadPromptOk(FrameHandle frame, AreaHandle area) {
-  if (!AcceptPress(frame, area)) return 0;
-  CloseBoxOrDialog(frame);
-  SaveCurrentWork(OpenLoadDialog, LoadSaveAsCompletion);
-  return 0;
+  return Answer(frame, area, SaveWorkFlow::Load, SaveWorkAnswer::Save);
+}
+
+int LoadPromptDiscard(FrameHandle frame, AreaHandle area) {
+  return Answer(frame, area, SaveWorkFlow::Load, SaveWorkAnswer::Discard);
 }
 
 // A failed save drops the load.
 int LoadSaveAsCompletion(FrameHandle dialog, AreaHandle) {
   return CompleteSaveAs(dialog, OpenLoadDialog);
-}
-
-int LoadPromptCancel(FrameHandle frame, AreaHandle area) {
-  if (!AcceptPress(frame, area)) return 0;
-  ModifiedFlag = 0;
-  ShowFileInTitle();
-  CloseBoxOrDialog(frame);
-  OpenLoadDialog();
-  return 0;
 }
 
 int LoadCompletion(FrameHandle dialog, AreaHandle) {

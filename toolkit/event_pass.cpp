@@ -117,8 +117,15 @@ bool EventPass::ShortcutKeyClick(const platform::KeyPress& key) {
   return false;
 }
 
-// The newest key click bound to the key, unless its frame is frozen.
-bool EventPass::RunKeyClick(const platform::KeyPress& key) {
+// The newest key click bound to the key, unless its frame is frozen. A letter typed without Alt
+// or Ctrl comes as text: one letter alone counts as that letter's key.
+bool EventPass::RunKeyClick(const platform::KeyPress& press) {
+  platform::KeyPress key = press;
+  if (key.key == platform::Key::None && key.text.size() == 1 &&
+      std::isalpha(static_cast<unsigned char>(key.text[0]))) {
+    key.key = platform::Key::Char;
+    key.ch = key.text[0];
+  }
   if (key.key == platform::Key::None) return false;
   const auto& clicks = frames_.key_clicks();
   for (auto it = clicks.rbegin(); it != clicks.rend(); ++it) {

@@ -28,28 +28,6 @@ constexpr int kSeparatorHeightPx = 8;
 constexpr int kPullDownInsetPx = 2;  // outline plus one blank pixel
 constexpr int kShadowPx = 2;
 
-HotText ParseHotText(const std::string& text) {
-  HotText out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '~') {
-      // "~X~": the letter between the tildes is the hot one; a lone tilde is dropped.
-      if (i + 2 < text.size() && text[i + 2] == '~' && out.hot_index < 0) {
-        out.hot_index = static_cast<int>(out.shown.size());
-        out.hot = static_cast<char>(std::tolower(static_cast<unsigned char>(text[i + 1])));
-        out.shown += text[i + 1];
-        i += 2;
-      }
-      continue;
-    }
-    out.shown += text[i];
-  }
-  return out;
-}
-
-}  // namespace
-
-namespace {
-
 Toolkit& Tk() {
   return CurrentToolkit();
 }
@@ -61,20 +39,6 @@ const BitmapFont& BarFont(const MenuSystem& menus) {
   for (const auto& title : menus.titles)
     if (title.menu && title.menu->font) return *title.menu->font;
   return BuiltInFont14();
-}
-
-// Text with the hot letter underlined on the glyphs' bottom rows.
-void DrawHotText(Frame& frame, int x, int y, const HotText& text, int colour,
-                 const BitmapFont& font) {
-  Toolkit& tk = Tk();
-  tk.painter.Text(frame, x, y, text.shown, static_cast<uint8_t>(colour), font);
-  if (text.hot_index >= 0) {
-    int ux =
-        x + tk.painter.TextWidth(text.shown.substr(0, static_cast<size_t>(text.hot_index)), font);
-    int uw = tk.painter.TextWidth(text.shown.substr(static_cast<size_t>(text.hot_index), 1), font);
-    int uy = y + font.height_px - 2;
-    tk.painter.Line(frame, ux, uy, ux + uw - 1, uy, static_cast<uint8_t>(colour));
-  }
 }
 
 int BarTextY(const MenuSystem& menus) {
@@ -92,7 +56,8 @@ void DrawTitle(MenuSystem& menus, int index) {
   int ink = open ? menus.menu_colour : menus.title_colour;
   Tk().painter.Fill(bar, Rect{title.x1, bar.rect.y1, title.x2, bar.rect.y2 - 1},
                     static_cast<uint8_t>(face));
-  DrawHotText(bar, title.x1, BarTextY(menus), title.text, ink, BarFont(menus));
+  Tk().painter.TextWithHotLetter(bar, title.x1, BarTextY(menus), title.text,
+                                 static_cast<uint8_t>(ink), BarFont(menus));
 }
 
 void DrawBar(MenuSystem& menus) {
@@ -152,7 +117,8 @@ void DrawEntry(MenuSystem& menus, int index) {
   int face = menus.menu_colour;
   if (index == menus.current) std::swap(ink, face);
   Tk().painter.Fill(frame, e, static_cast<uint8_t>(face));
-  DrawHotText(frame, e.x1 + font.width_px, e.y1 + kEntryPadPx, entry.text, ink, font);
+  Tk().painter.TextWithHotLetter(frame, e.x1 + font.width_px, e.y1 + kEntryPadPx, entry.text,
+                                 static_cast<uint8_t>(ink), font);
 }
 
 void DrawPullDown(MenuSystem& menus) {

@@ -140,6 +140,17 @@ int Painter::Text(Frame& frame, int x, int y, std::string_view text, uint8_t col
   return touched.x2 - x;
 }
 
+void Painter::TextWithHotLetter(Frame& frame, int x, int y, const HotText& text, uint8_t colour,
+                                const BitmapFont& font) {
+  Text(frame, x, y, text.shown, colour, font);
+  if (text.hot_index < 0) return;
+  const size_t hot = static_cast<size_t>(text.hot_index);
+  const int ux = x + TextWidth(std::string_view(text.shown).substr(0, hot), font);
+  const int uw = TextWidth(std::string_view(text.shown).substr(hot, 1), font);
+  const int uy = y + font.height_px - 2;
+  Line(frame, ux, uy, ux + uw - 1, uy, colour);
+}
+
 void Painter::Picture(Frame& frame, int x, int y, const toolkit::Picture& picture) {
   const Surface s = FrameSurface(frame);
   for (int i = 0; i < picture.pixel_count; ++i) {
@@ -175,7 +186,7 @@ void Painter::Button(ClickArea& area, ButtonLook look) {
   const int sink = look == ButtonLook::Pressed ? 1 : 0;
   const int x = abs.x1 + area.content_dx + sink, y = abs.y1 + area.content_dy + sink;
   if (area.kind == ClickArea::Kind::TextButton) {
-    Text(frame, x, y, area.label, kBlack, area.font ? *area.font : BuiltInFont14());
+    TextWithHotLetter(frame, x, y, area.label, kBlack, area.font ? *area.font : BuiltInFont14());
   } else if (area.kind == ClickArea::Kind::ImageButton && area.picture) {
     Picture(frame, x, y, *area.picture);
   }

@@ -190,7 +190,8 @@ void AddGlobalKeyClick(FrameHandle frame, AreaHandle area, platform::Key key, ch
 // ---- Buttons and pictures -------------------------------------------------------------------
 
 // A raised light-grey button over the frame-relative rectangle, its content at (dx, dy), and a
-// click area with the handler. Returns the area.
+// click area with the handler. Returns the area. A text button's label may mark a hot letter
+// between tildes ("~D~ON'T SAVE"), shown underlined; the key itself is the caller's to bind.
 AreaHandle AddTextButton(FrameHandle frame, int x1, int y1, int x2, int y2, int dx, int dy,
                          const std::string& label, Handler handler);
 AreaHandle AddImageButton(FrameHandle frame, int x1, int y1, int x2, int y2, int dx, int dy,

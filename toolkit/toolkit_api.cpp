@@ -311,7 +311,7 @@ AreaHandle AddTextButton(FrameHandle frame, int x1, int y1, int x2, int y2, int 
   ClickArea* area = AddButton(frame, x1, y1, x2, y2, dx, dy, handler);
   if (!area) return nullptr;
   area->kind = ClickArea::Kind::TextButton;
-  area->label = label;
+  area->label = ParseHotText(label);
   Tk().painter.Button(*area, ButtonLook::Raised);
   return area;
 }

@@ -5,7 +5,7 @@
 # and status 0, KAV.CFG written; then glyphin puts the saved icon into a PSF font file; kav FILE
 # opens it again at start, and a held Space paints one cell once; a human double click in the Load dialog loads exactly the file;
 # SIGINT and SIGHUP end a run at once, keeping unsaved work in KAVSAVE.C; closing the window
-# asks about unsaved work.
+# asks about unsaved work, and CANCEL there goes back to the editor.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 e2e_require_window_host
 KAV=${KAV_BUILD_DIR:?}/editor/kav
@@ -245,7 +245,8 @@ for signal in INT HUP; do
   grep -q "KAVSAVE.C" "$E2E_APP_ERR" || e2e_fail "standard error does not name KAVSAVE.C"
 done
 
-# Closing the window is File, Exit: with unsaved work the prompt comes up; CANCEL then ends.
+# Closing the window is File, Exit: with unsaved work the prompt comes up; its CANCEL goes back
+# to the editor, and after a second close its D key ("DON'T SAVE") ends.
 if [[ -x ${E2E_BIN_DIR:-}/x11_close_request ]]; then
   mkdir -p "$E2E_WORK/closed" && cd "$E2E_WORK/closed" || e2e_fail "no third directory"
   start_kav
@@ -254,9 +255,14 @@ if [[ -x ${E2E_BIN_DIR:-}/x11_close_request ]]; then
   wait_file KAV.CFG # written by Exit just before it shows the prompt
   wait_screen 135 123 aaaaaa
   kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "closing the window threw the work away"
-  e2e_click_screen 230 130
+  e2e_click_screen 283 130
+  wait_cell 3 10 ffffff # the grid where the prompt stood
+  kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "CANCEL ended the run"
+  e2e_close_window
+  wait_screen 135 123 aaaaaa
+  e2e_key d
   e2e_wait_exit 10
-  [[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after CANCEL"
+  [[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after DON'T SAVE"
   grep -q "^BYE\.\.\.$" "$E2E_APP_OUT" || e2e_fail "no BYE... after closing the window"
 else
   e2e_log "x11_close_request not built: the window's close button is not tried"

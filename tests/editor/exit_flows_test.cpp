@@ -1,5 +1,5 @@
-// The File menu's Exit flows: with and without unsaved work, the prompt's OK and CANCEL, a
-// cancelled dialog.
+// The File menu's Exit flows: with and without unsaved work, the prompt's three answers by
+// button and by key, a cancelled dialog.
 #include "tests/editor/file_flow.h"
 
 namespace kav_test {
@@ -22,13 +22,59 @@ const Flow kExitFlows[] = {
      .ended = true,
      .files = {{"DOT.C", {{3, 3}}}},
      .icon = {{3, 3}}},
-    {.name = "ExitPromptCancelEndsWithoutSaving",
+    {.name = "ExitPromptDiscardEndsWithoutSaving",
      .act =
          [](T& t) {
            t.Dot();
            t.ChooseFile('x');
            EXPECT_EQ(editor::ModifiedFlag, 1) << "showing the prompt leaves the flag";
+           t.PromptDiscard();
+         },
+     .modified = 1,
+     .ended = true,
+     .absent = {"DOT.C"},
+     .icon = {{3, 3}}},
+    {.name = "ExitPromptCancelGoesBackToTheEditor",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
            t.PromptCancel();
+           t.ClickCell(4, 4);  // the grid takes clicks again where the box stood
+         },
+     .modified = 1,
+     .absent = {"DOT.C"},
+     .icon = {{3, 3}, {4, 4}}},
+    // The keys: Esc is CANCEL, Enter is OK, D is "DON'T SAVE" (either case).
+    {.name = "ExitPromptEscGoesBackToTheEditor",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           t.s().Key(platform::Key::Escape);
+         },
+     .modified = 1,
+     .absent = {"DOT.C"},
+     .icon = {{3, 3}}},
+    {.name = "ExitPromptEnterSaves",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.SaveAs("DOT");
+           t.ClickCell(5, 5);
+           t.ChooseFile('x');
+           t.s().Key(platform::Key::Enter);
+         },
+     .current = "DOT.C",
+     .ended = true,
+     .files = {{"DOT.C", {{3, 3}, {5, 5}}}},
+     .icon = {{3, 3}, {5, 5}}},
+    {.name = "ExitPromptLetterDDiscards",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('x');
+           t.s().Type("D");
          },
      .modified = 1,
      .ended = true,

@@ -106,10 +106,10 @@ const Flow kFailedFlows[] = {
            t.SaveAs("MINE");
            t.ClickCell(8, 8);
            t.ChooseFile('l');
-           t.PromptCancel();
+           t.PromptDiscard();
            t.ConfirmDialog("gone");
          },
-     .modified = 0,
+     .modified = 1,  // the drawing still stands, unsaved
      .current = "MINE.C",
      .panel_name = "MINE",
      .box = "Critical error",

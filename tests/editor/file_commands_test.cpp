@@ -33,7 +33,7 @@ TEST_F(KavTest, ExitWritesThePositionsOfTheMoment) {
   s().Drag(400, 150, 300, 160, 1);
   ChooseFile('x');  // the work is still unsaved: a second prompt
   ASSERT_FALSE(s().ended());
-  PromptCancel();
+  PromptDiscard();
   EXPECT_TRUE(s().ended());
   EXPECT_EQ(ReadFile(dir_ / "KAV.CFG"), "105 22 15 125 280 22 300 155 25 395\r\n");
 
@@ -61,7 +61,7 @@ TEST_F(KavTest, PathsOfAnyLengthWork) {
   EXPECT_TRUE(NameShown("DEEPICON"));
   ClickTool(7);  // Clear, then load it back
   ChooseFile('l');
-  PromptCancel();
+  PromptDiscard();
   ConfirmDialog("DEEPICON");
   EXPECT_TRUE(icon::GetPixel(editor::IconBitmap, 1, 2));
   EXPECT_TRUE(ScreenShowsIcon());

@@ -85,6 +85,10 @@ class KavFileFlowTest : public KavTest, public ::testing::WithParamInterface<Flo
     ASSERT_TRUE(ShowsText("Save current work?", 0));
     KavTest::PromptOk();
   }
+  void PromptDiscard() {
+    ASSERT_TRUE(ShowsText("Save current work?", 0));
+    KavTest::PromptDiscard();
+  }
   void PromptCancel() {
     ASSERT_TRUE(ShowsText("Save current work?", 0));
     KavTest::PromptCancel();

@@ -68,7 +68,8 @@ class KavTest : public ::testing::Test {
   void ConfirmDialog(const std::string& name);
   // The "Save current work?" prompt's buttons.
   void PromptOk() { s().Click(120, 135); }
-  void PromptCancel() { s().Click(230, 130); }
+  void PromptDiscard() { s().Click(197, 130); }
+  void PromptCancel() { s().Click(283, 130); }
   void CancelDialog();
 
   std::filesystem::path dir_;

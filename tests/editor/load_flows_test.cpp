@@ -112,17 +112,39 @@ const Flow kLoadFlows[] = {
      .modified = 1,
      .box = "Save current work?",
      .icon = {{3, 3}}},
-    {.name = "LoadPromptCancelGivesTheWorkUp",
+    // The drawing still stands after the dialog is cancelled: it is still unsaved, and Exit asks.
+    {.name = "LoadPromptDiscardThenACancelledDialogKeepsTheWorkUnsaved",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.PromptDiscard();
+           ASSERT_EQ(t.DialogTitle(), "Load Icon");
+           EXPECT_EQ(editor::ModifiedFlag, 1);
+           t.CancelDialog();
+           t.ChooseFile('x');
+         },
+     .modified = 1,
+     .box = "Save current work?",
+     .icon = {{3, 3}}},
+    {.name = "LoadPromptCancelOpensNoDialog",
      .act =
          [](T& t) {
            t.Dot();
            t.ChooseFile('l');
            t.PromptCancel();
-           t.CancelDialog();
-           t.ChooseFile('x');
          },
-     .modified = 0,
-     .ended = true,
+     .modified = 1,
+     .icon = {{3, 3}}},
+    {.name = "LoadPromptLetterDOpensTheDialog",
+     .act =
+         [](T& t) {
+           t.Dot();
+           t.ChooseFile('l');
+           t.s().Type("d");
+         },
+     .modified = 1,
+     .dialog = "Load Icon",
      .icon = {{3, 3}}},
     {.name = "LoadPromptOkSavesToTheCurrentFileThenLoads",
      .act =
@@ -140,12 +162,12 @@ const Flow kLoadFlows[] = {
      .panel_name = "SMILE",
      .files = {{"MINE.C", {{3, 3}, {6, 6}}}},
      .smile_in_memory = true},
-    {.name = "LoadPromptCancelLosesTheWork",
+    {.name = "LoadPromptDiscardThenALoadReplacesTheWork",
      .act =
          [](T& t) {
            t.Dot();
            t.ChooseFile('l');
-           t.PromptCancel();
+           t.PromptDiscard();
            ASSERT_EQ(t.DialogTitle(), "Load Icon");
            t.ConfirmDialog("SMILE");
          },
@@ -173,7 +195,7 @@ const Flow kLoadFlows[] = {
            t.Dot();
            t.ChooseFile('l');
            t.ClickCell(9, 20);  // below the prompt
-           t.PromptCancel();
+           t.PromptDiscard();
            t.ConfirmDialog("SMILE");
          },
      .modified = 0,

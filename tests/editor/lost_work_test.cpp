@@ -116,7 +116,7 @@ TEST_F(KavLostWorkTest, ClosingTheWindowWaitsForTheFileDialog) {
   CancelDialog();
   EXPECT_TRUE(ShowsText("Save current work?", 0));
   EXPECT_TRUE(fs::exists(dir_ / "KAV.CFG"));
-  PromptCancel();
+  PromptDiscard();
   EXPECT_TRUE(s().ended());
 }
 

@@ -411,7 +411,11 @@ TEST_F(KavTest, ClosingTheWindowIsTheExitCommand) {
   EXPECT_FALSE(s().ended()) << "unsaved work asks first";
   EXPECT_TRUE(std::filesystem::exists(dir_ / "KAV.CFG"));
   EXPECT_EQ(editor::ModifiedFlag, 1);  // the prompt is up, the work still unsaved
-  s().Click(230, 130);                 // its CANCEL
+  PromptCancel();
+  EXPECT_FALSE(s().ended()) << "CANCEL goes back to the editor";
+  EXPECT_FALSE(ShowsText("Save current work?", 0));
+  s().CloseWindow();
+  PromptDiscard();
   EXPECT_TRUE(s().ended());
 }
 

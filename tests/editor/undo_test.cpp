@@ -98,7 +98,7 @@ TEST_F(KavUndoTest, ALoadIsOneStepAndKeepsItsFile) {
   ClickCell(3, 3);
   const icon::Icon drawn = Now();
   ChooseFile('l');
-  PromptCancel();
+  PromptDiscard();
   ConfirmDialog("SMILE");
   const icon::Icon smile = Now();
   ASSERT_EQ(editor::ModifiedFlag, 0);

@@ -348,9 +348,14 @@ TEST_F(Clicks, GlobalKeysActAsClicks) {
   s.Key(platform::Key::Char, 'z');
   s.Key(platform::Key::Escape);
   EXPECT_EQ(calls, (std::vector<std::string>{"B", "C"}));
+  // A letter typed without Alt or Ctrl comes as text, as the window hosts send it.
+  s.Type("Q");
+  s.Type("z");
+  EXPECT_EQ(calls, (std::vector<std::string>{"B", "C", "B"}));
   CloseFrame(f);  // its keys go with it
   s.Key(platform::Key::Escape);
-  EXPECT_EQ(calls.size(), 2u);
+  s.Type("q");
+  EXPECT_EQ(calls.size(), 3u);
 }
 
 TEST(Ending, CtrlCAndCtrlBreakEndThroughExitProgram) {

@@ -113,7 +113,7 @@ class EventPass {
   bool ShortcutKeyClick(const platform::KeyPress& key);
   bool CellStep(int dx, int dy);
   void HandleKey(const platform::KeyPress& key);
-  bool RunKeyClick(const platform::KeyPress& key);
+  bool RunKeyClick(const platform::KeyPress& press);
   template <class Input>
   bool AskHooks(std::function<bool(const Input&)> InputHook::*which, const Input& input);
   bool KeyboardPointerKey(const platform::KeyPress& key);

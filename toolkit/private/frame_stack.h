@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/pc/input.h"
+#include "toolkit/private/hot_text.h"
 #include "toolkit/private/screen.h"
 #include "toolkit/toolkit.h"
 
@@ -32,7 +33,7 @@ struct ClickArea {
   Hover hover = Hover::Off;
   // Buttons remember what they show, so that TrackButtonPress and DrawButtonUp can redraw them.
   enum class Kind { Plain, TextButton, ImageButton } kind = Kind::Plain;
-  std::string label;
+  HotText label;  // a text button's, its hot letter underlined
   const Picture* picture = nullptr;
   int content_dx = 0, content_dy = 0;
   const BitmapFont* font = nullptr;

@@ -9,17 +9,10 @@
 #include "platform/pc/palette.h"
 #include "toolkit/private/event_pass.h"
 #include "toolkit/private/frame_stack.h"
+#include "toolkit/private/hot_text.h"
 #include "toolkit/toolkit.h"
 
 namespace toolkit {
-
-// A text with its hot letter marked by tildes ("~L~oad"), split into what is drawn and where
-// the underline goes.
-struct HotText {
-  std::string shown;
-  int hot_index = -1;  // into shown; -1 when there is no hot letter
-  char hot = 0;        // lower case
-};
 
 struct MenuEntry {
   HotText text;

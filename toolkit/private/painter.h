@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "toolkit/private/frame_stack.h"
+#include "toolkit/private/hot_text.h"
 #include "toolkit/private/screen.h"
 #include "toolkit/toolkit.h"
 
@@ -47,6 +48,9 @@ class Painter {
   int Text(Frame& frame, int x, int y, std::string_view text, uint8_t colour,
            const BitmapFont& font);
   int TextWidth(std::string_view text, const BitmapFont& font) const;
+  // The text with its hot letter underlined on the glyphs' bottom rows.
+  void TextWithHotLetter(Frame& frame, int x, int y, const HotText& text, uint8_t colour,
+                         const BitmapFont& font);
   void Picture(Frame& frame, int x, int y, const toolkit::Picture& picture);
   // THE button face: light-grey face, black edge; raised: white top-left and dark-grey
   // bottom-right bevel; pressed: a shadow along the top and left. Every button of the toolkit.
