@@ -1,8 +1,10 @@
 // The edit grid and the preview: painting cells, the actual-size preview with its 9-dot
 // column, the full repaint, and the grid's mouse handler that turns strokes into pixels.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
+#include "editor/drawing_tools.h"
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/undo_history.h"
@@ -37,11 +39,29 @@ void ShowReadout(int column, int row) {
 void PaintStrokeCell(int column, int row) {
   const int colour = PaintMode == 1 ? InkColour : PaperColour;
   toolkit::HidePointer();
-  DrawCell(column, row, colour);
   if (PaintMode == 1)
     icon::SetPixel(IconBitmap, static_cast<int16_t>(column), static_cast<int16_t>(row));
   else
     icon::ClearPixel(IconBitmap, static_cast<int16_t>(column), static_cast<int16_t>(row));
+  ShowCellColour(column, row, colour);
+  ScreenShowsIconBitmap();
+  toolkit::ShowPointer();
+}
+
+// The readout shows the cell under the pointer, redrawn only when that cell changes.
+void FollowReadout(int column, int row) {
+  if (column != LastShownColumn || row != LastShownRow) {
+    CellDoneFlag = 0;
+    ShowReadout(column, row);
+  }
+  LastShownColumn = column;
+  LastShownRow = row;
+}
+
+}  // namespace
+
+void ShowCellColour(int column, int row, int colour) {
+  DrawCell(column, row, colour);
   // Only the pixel that changed, and the ninth dot that repeats it, change in the preview.
   const toolkit::Rect p = PreviewCorner();
   const int x0 = p.x1 + kPreviewLeft, y = p.y1 + kPreviewTop + row;
@@ -49,10 +69,7 @@ void PaintStrokeCell(int column, int row) {
   toolkit::PlotPixel(x0 + (column < 8 ? column : column + 1), y, colour);
   if (column == 7) toolkit::PlotPixel(x0 + 8, y, colour);
   toolkit::EndUpdate();
-  toolkit::ShowPointer();
 }
-
-}  // namespace
 
 void FillRect(int x1, int y1, int x2, int y2, int colour) {
   toolkit::SetFill(1, colour);
@@ -103,6 +120,8 @@ void RepaintIcon() {
         const int column = 8 * plane + bit;
         DrawCell(column, row, PixelIsSet(column, row) ? InkColour : PaperColour);
       }
+  ScreenShowsIconBitmap();
+  SelectionAfterRepaint();
   toolkit::ShowPointer();
 }
 
@@ -116,14 +135,17 @@ int GridMouseHandler(FrameHandle, AreaHandle) {
   // Unsigned, as a point left of or above the grid must give a huge column or row.
   const uint16_t column = static_cast<uint16_t>(static_cast<uint16_t>(mx - GridX) / 10);
   const uint16_t row = static_cast<uint16_t>(static_cast<uint16_t>(my - GridY) / 10);
-  if (column > 15 || row >= static_cast<uint16_t>(RowCount)) return 0;
-
-  if (column != LastShownColumn || row != LastShownRow) {
-    CellDoneFlag = 0;
-    ShowReadout(column, row);
+  const bool over_cell = column <= 15 && row < static_cast<uint16_t>(RowCount);
+  if (DrawingToolTakesGrid()) {
+    if (over_cell) FollowReadout(column, row);
+    // A press that goes on beyond the grid stays on its edge.
+    const Cell edge{std::clamp((mx - GridX) / 10, 0, 15),
+                    std::clamp((my - GridY) / 10, 0, RowCount - 1)};
+    return DrawingToolMouse(over_cell ? Cell{int{column}, int{row}} : edge, over_cell);
   }
-  LastShownColumn = column;
-  LastShownRow = row;
+  if (!over_cell) return 0;
+
+  FollowReadout(column, row);
 
   int press_count = 0;
   const int state = toolkit::ReadButtonPresses(0, press_count);
@@ -142,6 +164,7 @@ int GridMouseHandler(FrameHandle, AreaHandle) {
   }
   RecordStrokeStep();
   PaintStrokeCell(column, row);
+  if (MirrorDrawing) PaintStrokeCell(MirroredCell({column, row}).column, row);
   return 0;
 }
 

@@ -58,6 +58,8 @@ extern const toolkit::Picture LogoPicture;
 // ---- edit_grid.cpp ---------------------------------------------------------------------------
 void FillRect(int x1, int y1, int x2, int y2, int colour);
 void DrawCell(int column, int row, int colour);
+// A cell drawn in the grid and in the preview in a colour (the icon unchanged).
+void ShowCellColour(int column, int row, int colour);
 void DrawPreview(int x0, int y0);
 void DrawGrid();
 void RepaintIcon();

@@ -2,6 +2,7 @@
 // SetUpMainScreen gives the start values every variable is zero or empty, the icon clear.
 #include "editor/editor_state.h"
 
+#include "editor/drawing_tools.h"
 #include "editor/undo_history.h"
 #include "platform/pc/palette.h"
 
@@ -49,6 +50,7 @@ void ResetEditorState() {
   SetStartValues();
   IconBitmap = {};
   ResetUndoHistory();
+  ResetDrawingTools();
   StartUpDirectory.clear();
   CurrentFilePath.clear();
   CommandLineFile.clear();

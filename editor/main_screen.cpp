@@ -1,5 +1,6 @@
 // The main screen: SetUpMainScreen builds the menus and the five panels at their remembered
 // places and paints the empty icon; the LogoPanel's draw routine.
+#include "editor/drawing_tools.h"
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/layout_settings_file.h"
@@ -60,11 +61,33 @@ void SetUpMainScreen() {
   toolkit::AddMenuEntry(file_menu, "Sa~v~e as", 1, SaveAsCommand);
   toolkit::AddMenuEntry(file_menu, "-", 0, nullptr);
   toolkit::AddMenuEntry(file_menu, "E~x~it", 1, ExitCommand);
+  toolkit::MenuHandle edit_menu = toolkit::CreateMenu(font);
+  toolkit::AddMenuEntry(edit_menu, "~U~ndo\tCtrl+Z", 1, UndoCommand);
+  toolkit::AddMenuEntry(edit_menu, "~R~edo\tCtrl+Y", 1, RedoCommand);
+  toolkit::AddMenuEntry(edit_menu, "-", 0, nullptr);
+  toolkit::AddMenuEntry(edit_menu, "Cu~t~\tShift+Del", 1, CutCommand);
+  toolkit::AddMenuEntry(edit_menu, "~C~opy\tCtrl+Ins", 1, CopyCommand);
+  toolkit::AddMenuEntry(edit_menu, "~P~aste\tShift+Ins", 1, PasteCommand);
+  toolkit::AddMenuEntry(edit_menu, "-", 0, nullptr);
+  toolkit::AddMenuEntry(edit_menu, "Select ~a~ll\tCtrl+A", 1, SelectAllCommand);
+  // Mirror's place (after the separator) is the one drawing_tools.cpp marks.
+  DrawMenu = toolkit::CreateMenu(font);
+  toolkit::AddMenuEntry(DrawMenu, "~P~en\tP", 1, PenCommand);
+  toolkit::AddMenuEntry(DrawMenu, "~L~ine\tL", 1, LineCommand);
+  toolkit::AddMenuEntry(DrawMenu, "~B~ox\tB", 1, BoxCommand);
+  toolkit::AddMenuEntry(DrawMenu, "F~i~lled box\tShift+B", 1, FilledBoxCommand);
+  toolkit::AddMenuEntry(DrawMenu, "~F~ill\tF", 1, FillCommand);
+  toolkit::AddMenuEntry(DrawMenu, "~S~elect\tS", 1, SelectCommand);
+  toolkit::AddMenuEntry(DrawMenu, "-", 0, nullptr);
+  toolkit::AddMenuEntry(DrawMenu, "~M~irror\tM", 1, MirrorCommand);
   toolkit::MenuHandle info_menu = toolkit::CreateMenu(font);
   toolkit::AddMenuEntry(info_menu, "~A~bout KAV", 1, AboutCommand);
+  toolkit::AddMenuEntry(info_menu, "~K~eys\tF1", 1, KeysCommand);
 
   toolkit::FrameHandle menu_bar = toolkit::CreateMenuBar(0, 0, toolkit::LastScreenX());
   toolkit::AddMenuBarTitle(" ~F~ile ", file_menu);
+  toolkit::AddMenuBarTitle(" ~E~dit ", edit_menu);
+  toolkit::AddMenuBarTitle(" ~D~raw ", DrawMenu);
   toolkit::AddMenuBarTitle(" ~I~nfo ", info_menu);
   toolkit::AddGlobalKeyClick(menu_bar, nullptr, platform::Key::Escape, 0, nullptr);
   toolkit::SetClickAreasHover(menu_bar, toolkit::Hover::Off);
@@ -95,6 +118,7 @@ void SetUpMainScreen() {
       GridPanel, 0, 0, GridX2 - GridX, GridY2 - GridY, 1, GridMouseHandler, toolkit::Hover::On);
   // The arrow keys step the pointer from cell to cell.
   toolkit::SetClickAreaCells(grid_area, 10);
+  GridArea = grid_area;
   RepaintIcon();
 
   // Closing the window is the Exit command: the layout is kept and unsaved work is asked for.
@@ -105,6 +129,7 @@ void SetUpMainScreen() {
   toolkit::AddShortcutKey(platform::Key::Char, 'y', toolkit::Modifiers::Ctrl, RedoCommand);
   toolkit::AddShortcutKey(platform::Key::Char, 'z', toolkit::Modifiers::CtrlShift, RedoCommand);
   toolkit::AddShortcutKey(platform::Key::Char, 's', toolkit::Modifiers::Ctrl, SaveCommand);
+  SetUpDrawingTools();
 }
 
 int PaintLogoPanel(FrameHandle frame, AreaHandle) {

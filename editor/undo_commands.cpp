@@ -3,6 +3,7 @@
 // when Ctrl-C, Ctrl-Break or a signal ends the run at once.
 #include <iostream>
 
+#include "editor/drawing_tools.h"
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/undo_history.h"
@@ -20,12 +21,15 @@ void ShowStep() {
 
 }  // namespace
 
+// A standing selection is dropped first: the step brings back an icon without it.
 int UndoCommand(FrameHandle, AreaHandle) {
+  DropSelection();
   if (UndoStep()) ShowStep();
   return 0;
 }
 
 int RedoCommand(FrameHandle, AreaHandle) {
+  DropSelection();
   if (RedoStep()) ShowStep();
   return 0;
 }

@@ -96,22 +96,49 @@ void EventPass::HandleKey(const platform::KeyPress& key) {
   KeyboardPointerKey(key);
 }
 
+namespace {
+
+// A typed character keeps its letter case; a letter with Ctrl comes lower-case anyway.
+char ShortcutChar(platform::Key key, char ch, Modifiers modifiers) {
+  if (key == platform::Key::Char && modifiers == Modifiers::None) return ch;
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+}
+
+}  // namespace
+
 void EventPass::AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler) {
-  shortcut_keys_.push_back(ShortcutKey{
-      key, static_cast<char>(std::tolower(static_cast<unsigned char>(ch))), modifiers, handler});
+  RemoveShortcutKey(key, ch, modifiers);
+  shortcut_keys_.push_back(ShortcutKey{key, ShortcutChar(key, ch, modifiers), modifiers, handler});
+}
+
+void EventPass::RemoveShortcutKey(platform::Key key, char ch, Modifiers modifiers) {
+  const char c = ShortcutChar(key, ch, modifiers);
+  std::erase_if(shortcut_keys_, [&](const ShortcutKey& s) {
+    return s.key == key && s.modifiers == modifiers && (key != platform::Key::Char || s.ch == c);
+  });
 }
 
 bool EventPass::ShortcutKeyClick(const platform::KeyPress& key) {
-  if (key.key == platform::Key::None || key.alt || frames_.PopupStands()) return false;
-  const Modifiers modifiers = !key.ctrl   ? Modifiers::None
-                              : key.shift ? Modifiers::CtrlShift
-                                          : Modifiers::Ctrl;
-  const char ch = static_cast<char>(std::tolower(static_cast<unsigned char>(key.ch)));
+  if (key.alt || frames_.PopupStands()) return false;
+  platform::Key k = key.key;
+  char ch = 0;
+  Modifiers modifiers = Modifiers::None;
+  if (k == platform::Key::None) {
+    // One typed character is a key of its own, as it was typed.
+    if (key.text.size() != 1) return false;
+    k = platform::Key::Char;
+    ch = key.text[0];
+  } else {
+    modifiers = key.ctrl    ? (key.shift ? Modifiers::CtrlShift : Modifiers::Ctrl)
+                : key.shift ? Modifiers::Shift
+                            : Modifiers::None;
+    ch = ShortcutChar(k, key.ch, modifiers);
+  }
   for (const ShortcutKey& s : shortcut_keys_) {
-    if (s.key != key.key || s.modifiers != modifiers ||
-        (key.key == platform::Key::Char && s.ch != ch))
+    if (s.key != k || s.modifiers != modifiers || (k == platform::Key::Char && s.ch != ch))
       continue;
-    if (s.handler) s.handler(nullptr, nullptr);
+    const Handler handler = s.handler;  // the handler may change the list
+    if (handler) handler(nullptr, nullptr);
     return true;
   }
   return false;
@@ -242,6 +269,15 @@ void EventPass::DispatchMouse() {
     return;
   }
   if (AskHooks(&InputHook::mouse, mouse)) return;
+  if (captured_area_) {
+    ClickArea* area = std::exchange(captured_area_, nullptr);
+    Frame* frame = captured_frame_;
+    if (frames_.HasArea(frame, area) && !frame->frozen) {
+      if (mouse.buttons & 1) captured_area_ = area;  // the pass that sees it up is the last
+      if (area->handler) area->handler(frame, area);
+      return;
+    }
+  }
   Frame* top = frames_.FrameAt(mouse.x, mouse.y);
   if (!top || top->frozen) return;
   if (mouse.RightWentDown() && !(mouse.buttons & 1) && top->movable) {
@@ -257,6 +293,10 @@ void EventPass::DispatchMouse() {
   for (auto it = top->areas.rbegin(); it != top->areas.rend(); ++it) {
     ClickArea& area = **it;
     if (!area.enabled || !area.rect.Contains(rx, ry)) continue;
+    if (area.capture && mouse.LeftWentDown()) {
+      captured_frame_ = top;
+      captured_area_ = &area;
+    }
     if ((area.hover == Hover::On || (mouse.buttons & 1)) && area.handler) {
       area.handler(top, &area);
     }

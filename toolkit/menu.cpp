@@ -27,6 +27,8 @@ constexpr int kEntryPadPx = 1;  // above and below an entry's text
 constexpr int kSeparatorHeightPx = 8;
 constexpr int kPullDownInsetPx = 2;  // outline plus one blank pixel
 constexpr int kShadowPx = 2;
+constexpr int kKeyGapChars = 2;       // between an entry's text and its key
+constexpr uint8_t kCheckMark = 0xFB;  // the font's square-root sign, the DOS check mark
 
 Toolkit& Tk() {
   return CurrentToolkit();
@@ -117,8 +119,17 @@ void DrawEntry(MenuSystem& menus, int index) {
   int face = menus.menu_colour;
   if (index == menus.current) std::swap(ink, face);
   Tk().painter.Fill(frame, e, static_cast<uint8_t>(face));
+  if (entry.marked)
+    Tk().painter.Text(frame, e.x1, e.y1 + kEntryPadPx,
+                      std::string(1, static_cast<char>(kCheckMark)), static_cast<uint8_t>(ink),
+                      font);
   Tk().painter.TextWithHotLetter(frame, e.x1 + font.width_px, e.y1 + kEntryPadPx, entry.text,
                                  static_cast<uint8_t>(ink), font);
+  if (!entry.key_text.empty()) {
+    const int x = e.x2 + 1 - font.width_px - Tk().painter.TextWidth(entry.key_text, font);
+    Tk().painter.Text(frame, x, e.y1 + kEntryPadPx, entry.key_text, static_cast<uint8_t>(ink),
+                      font);
+  }
 }
 
 void DrawPullDown(MenuSystem& menus) {
@@ -177,11 +188,15 @@ void OpenPullDown(int title_index) {
   const BitmapFont& font = MenuFont(menu);
   Toolkit& tk = Tk();
 
-  int text_px = 0, height_px = 0;
+  int text_px = 0, key_px = 0, height_px = 0;
   for (const auto& entry : menu.entries) {
     text_px = std::max(text_px, tk.painter.TextWidth(entry.text.shown, font));
+    if (!entry.key_text.empty())
+      key_px = std::max(key_px,
+                        tk.painter.TextWidth(entry.key_text, font) + kKeyGapChars * font.width_px);
     height_px += EntryHeight(entry, font);
   }
+  text_px += key_px;
   int width = 2 * kPullDownInsetPx + 2 * font.width_px + text_px + kShadowPx;
   int height = 2 * kPullDownInsetPx + height_px + kShadowPx;
   int x1 = title.x1;
@@ -372,11 +387,21 @@ MenuHandle CreateMenu(const BitmapFont& font) {
 void AddMenuEntry(MenuHandle menu, const std::string& text, int active, Handler handler) {
   if (!menu) return;
   MenuEntry entry;
-  entry.text = ParseHotText(text);
+  const size_t tab = text.find('\t');
+  entry.text = ParseHotText(text.substr(0, tab));
+  if (tab != std::string::npos) entry.key_text = text.substr(tab + 1);
   entry.active = active != 0;
   entry.separator = !entry.active && text == "-";
   entry.handler = handler;
   menu->entries.push_back(std::move(entry));
+}
+
+void SetMenuEntryMark(MenuHandle menu, int index, int on) {
+  if (!menu || index < 0 || index >= static_cast<int>(menu->entries.size())) return;
+  menu->entries[static_cast<size_t>(index)].marked = on != 0;
+  MenuSystem& menus = Menus();
+  if (menus.pull_down && menus.titles[static_cast<size_t>(menus.open_title)].menu == menu)
+    DrawEntry(menus, index);
 }
 
 FrameHandle CreateMenuBar(int x1, int y1, int x2) {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/pc/geometry.h"
 #include "platform/pc/input.h"
@@ -110,8 +111,12 @@ void SetBreakRoutine(void (*routine)());
 
 // A key of the program's own (Ctrl+Z, Ctrl+S): the handler runs with (nullptr, nullptr) when
 // the key comes with exactly these modifiers and no pull-down or file dialog takes the keyboard.
-enum class Modifiers { None, Ctrl, CtrlShift };
+// A Key::Char with Modifiers::None is a typed character, its letter case counted ('b' and 'B'
+// are two keys); Modifiers::Shift is for keys that type nothing (Shift+Delete).
+enum class Modifiers { None, Ctrl, CtrlShift, Shift };
 void AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler);
+// The key's handler goes (a key that only means something while a selection stands).
+void RemoveShortcutKey(platform::Key key, char ch, Modifiers modifiers);
 // The title of the program's window (the desktop's task bar shows it).
 void SetWindowTitle(const std::string& title);
 
@@ -181,6 +186,10 @@ void SetClickAreasHover(FrameHandle frame, Hover hover);  // for every area of t
 // keyboard pointer to the centre of the next cell, and Shift+arrows do so with the left button
 // held until Shift is let go.
 void SetClickAreaCells(AreaHandle area, int pitch_px);
+// With capture on, a left press that starts over the area keeps running its handler on every
+// pass wherever the pointer goes, until and including the pass that sees the button up, so a
+// drag that leaves the area still sees its end.
+void SetClickAreaCapture(AreaHandle area, int on);
 Rect ClickAreaRect(AreaHandle area);  // absolute, current
 // A key that acts as a click: `key` (with ch for letters) runs the handler, or for the menu bar
 // (area null, handler null) Esc closes an open pull-down.
@@ -224,14 +233,23 @@ Rect WindowRect(WindowHandle window);           // the window's record, kept cur
 // ---- Menus ----------------------------------------------------------------------------------
 
 MenuHandle CreateMenu(const BitmapFont& font);
-// Hot letter between tildes ("~L~oad"); an inactive "-" is a separator line.
+// Hot letter between tildes ("~L~oad"); an inactive "-" is a separator line. A tab parts the
+// entry's text from the key that also gives it, shown at the entry's right ("~U~ndo\tCtrl+Z").
 void AddMenuEntry(MenuHandle menu, const std::string& text, int active, Handler handler);
+// A check mark before entry `index` (counting separators) of the menu, or none.
+void SetMenuEntryMark(MenuHandle menu, int index, int on);
 FrameHandle CreateMenuBar(int x1, int y1, int x2);
 void AddMenuBarTitle(const std::string& title, MenuHandle menu);  // Alt+hot letter opens it
 void SetMenuColour(int colour);
 void SetMenuTitleColour(int colour);
 void SetMenuLineColour(int colour);
 void SetMenuEntryColours(int active, int inactive);
+
+// ---- Notice box -----------------------------------------------------------------------------
+
+// A box in the middle of the screen with a title bar, lines of text and an "OK" button; Enter
+// or Esc close it too. It freezes nothing.
+void ShowNoticeBox(const std::string& title, const std::vector<std::string>& lines);
 
 // ---- File dialog ----------------------------------------------------------------------------
 

@@ -155,6 +155,9 @@ void SetBreakRoutine(void (*routine)()) {
 void AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler) {
   Tk().events.AddShortcutKey(key, ch, modifiers, handler);
 }
+void RemoveShortcutKey(platform::Key key, char ch, Modifiers modifiers) {
+  Tk().events.RemoveShortcutKey(key, ch, modifiers);
+}
 void SetWindowTitle(const std::string& title) {
   platform::CurrentMachine().host().SetTitle(title);
 }
@@ -281,6 +284,11 @@ void SetClickAreasHover(FrameHandle frame, Hover hover) {
 void SetClickAreaCells(AreaHandle area, int pitch_px) {
   Tk();
   if (area) area->cell_pitch_px = pitch_px > 0 ? pitch_px : 0;
+}
+
+void SetClickAreaCapture(AreaHandle area, int on) {
+  Tk();
+  if (area) area->capture = on != 0;
 }
 
 Rect ClickAreaRect(AreaHandle area) {

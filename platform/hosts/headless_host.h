@@ -19,6 +19,18 @@ class HeadlessHost : public Host {
   void Quit() override { quit_ = true; }
   void SetTitle(const std::string& title) override { title_ = title; }
   void SetIcon(const std::vector<WindowIcon>& sizes) override { icon_ = sizes; }
+  // A clipboard of its own; a test puts there what another program copied.
+  bool OfferClipboard(const ClipboardData& data) override {
+    clipboard_ = data;
+    has_clipboard_ = true;
+    return true;
+  }
+  bool ReadClipboard(ClipboardData& data) override {
+    if (!has_clipboard_) return false;
+    data = clipboard_;
+    return true;
+  }
+  const ClipboardData& clipboard() const { return clipboard_; }
 
   void Queue(const InputEvent& event) { queue_.push_back(event); }
   bool QueueEmpty() const { return queue_.empty(); }
@@ -44,6 +56,8 @@ class HeadlessHost : public Host {
   std::string title_ = "KAV";  // as kav's window opens
   std::vector<WindowIcon> icon_;
   int warp_count_ = 0, warp_x_ = 0, warp_y_ = 0;
+  ClipboardData clipboard_;
+  bool has_clipboard_ = false;
 };
 
 // A new machine on a headless host, made current. host_out (if given) receives the host.

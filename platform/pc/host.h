@@ -25,6 +25,13 @@ struct PointerPicture {
   std::vector<std::string> rows;
 };
 
+// What a program copied, in the forms the desktop's clipboard carries (either may be empty):
+// a PNG picture and a plain text.
+struct ClipboardData {
+  std::string png;
+  std::string text;
+};
+
 class Host {
  public:
   virtual ~Host() = default;
@@ -47,6 +54,17 @@ class Host {
   // cannot: the program then draws the pointer into the screen itself.
   virtual bool SetHostPointer(const PointerPicture* picture) {
     (void)picture;
+    return false;
+  }
+  // The desktop's clipboard: offers what the program copied to every program until the next
+  // offer, and reads what it holds now (this program's offer or another's). False when the
+  // host has no clipboard, or nothing could be read from it.
+  virtual bool OfferClipboard(const ClipboardData& data) {
+    (void)data;
+    return false;
+  }
+  virtual bool ReadClipboard(ClipboardData& data) {
+    (void)data;
     return false;
   }
 };

@@ -36,6 +36,8 @@ enum class Key : uint8_t {
   Down,
   PageUp,
   PageDown,
+  Insert,
+  F1,
   Space,
   Break,  // Ctrl+Break
   Shift,  // only as a KeyUp: either Shift key let go

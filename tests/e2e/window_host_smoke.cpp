@@ -49,6 +49,10 @@ const char* KeyName(platform::Key key) {
       return "pageup";
     case Key::PageDown:
       return "pagedown";
+    case Key::Insert:
+      return "insert";
+    case Key::F1:
+      return "f1";
     case Key::Space:
       return "space";
     case Key::Break:

@@ -74,8 +74,8 @@ TEST_F(KavTest, MenusOpenOnAClickAndCloseWithEsc) {
   EXPECT_EQ(DialogTitle(), "Save as");
   CancelDialog();
   // "~A~bout KAV" by the mouse.
-  s().Click(80, 8);
-  s().Click(100, 27);
+  s().Click(170, 8);
+  s().Click(190, 27);
   EXPECT_TRUE(ShowsText(kAboutText, 0));
 }
 

@@ -140,7 +140,12 @@ TEST_P(KavTwoColourTest, MenusOpenWithTheMouseAndShowTheirEntries) {
   EXPECT_TRUE(ShowsText("it", 15));
   s().Key(platform::Key::Escape);
   EXPECT_FALSE(ShowsText("ave", 15));
-  s().Click(70, 8);  // " Info "
+  s().Click(70, 8);  // " Edit "
+  EXPECT_TRUE(ShowsText("ndo", 0)) << "the first entry, picked";
+  EXPECT_TRUE(ShowsText("Shift+Ins", 15)) << "an entry's key";
+  s().Key(platform::Key::Escape);
+  // " Draw " and " Info " lie under the grid, which reaches the top of these short screens.
+  s().Key(platform::Key::Char, 'i', /*alt=*/true);
   EXPECT_TRUE(ShowsText("bout KAV", 0)) << "the first entry, picked";
   s().Key(platform::Key::Enter);
   EXPECT_TRUE(ShowsText("Version 1.04", 0)) << "the About box";

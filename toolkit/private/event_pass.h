@@ -61,6 +61,7 @@ class EventPass {
   void SetCloseHandler(Handler handler) { close_handler_ = handler; }
   void SetBreakRoutine(void (*routine)()) { break_routine_ = routine; }
   void AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler);
+  void RemoveShortcutKey(platform::Key key, char ch, Modifiers modifiers);
 
   // A frame is closing: if the left button is down, that press is seen by nothing else until it
   // has been released.
@@ -143,6 +144,9 @@ class EventPass {
   bool close_pending_ = false;
   void (*break_routine_)() = nullptr;
   std::vector<ShortcutKey> shortcut_keys_;
+  // The area whose press is captured (SetClickAreaCapture), until the button is seen up.
+  Frame* captured_frame_ = nullptr;
+  ClickArea* captured_area_ = nullptr;
   std::function<void()> nested_wait_hook_;
 };
 

@@ -38,6 +38,7 @@ struct ClickArea {
   int content_dx = 0, content_dy = 0;
   const BitmapFont* font = nullptr;
   int cell_pitch_px = 0;  // a grid of cells for the keyboard pointer (SetClickAreaCells)
+  bool capture = false;   // a press that starts here follows the button (SetClickAreaCapture)
 };
 
 struct Frame {

@@ -16,6 +16,8 @@ namespace toolkit {
 
 struct MenuEntry {
   HotText text;
+  std::string key_text;  // the key shown at the right, after the tab
+  bool marked = false;   // a check mark before the text
   bool active = true;
   bool separator = false;
   Handler handler = nullptr;
