@@ -12,7 +12,7 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/undo_history.h"
-#include "platform/machine.h"
+#include "platform/pc/machine.h"
 
 namespace editor {
 namespace {

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "editor/drawing_geometry.h"
-#include "platform/host.h"
+#include "platform/pc/host.h"
 
 namespace editor {
 

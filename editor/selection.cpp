@@ -57,8 +57,11 @@ toolkit::Rect FrameLines(const CellRect& r) {
           GridY + 10 * (r.row2 + 1)};
 }
 
+// The outer outline lies on grid lines; the inner one in the cells along the edge, leaving the
+// grid lines it crosses alone, so that taking the frame away is redrawing those cells and lines.
 void DashedOutline(const toolkit::Rect& r, bool ink_first) {
   auto plot = [&](int x, int y) {
+    if (!ink_first && ((x - GridX) % 10 == 0 || (y - GridY) % 10 == 0)) return;
     const bool ink = (((x + y) / 3) % 2 == 0) == ink_first;
     toolkit::PlotPixel(x, y, ink ? InkColour : PaperColour);
   };

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/palette.h"
+#include "platform/pc/palette.h"
 #include "toolkit/private/boxes.h"
 #include "toolkit/private/toolkit_object.h"
 #include "toolkit/toolkit.h"

@@ -185,6 +185,9 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
       case SDLK_KP_PERIOD:
         k = Key::Delete;
         break;
+      case SDLK_KP_0:
+        k = Key::Insert;
+        break;
       default:
         break;
     }
@@ -205,6 +208,12 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
       break;
     case SDLK_DELETE:
       k = Key::Delete;
+      break;
+    case SDLK_INSERT:
+      k = Key::Insert;
+      break;
+    case SDLK_F1:
+      k = Key::F1;
       break;
     case SDLK_HOME:
       k = Key::Home;

@@ -215,6 +215,13 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
     case x11_keys::kKpDelete:
       k = Key::Delete;
       break;
+    case x11_keys::kInsert:
+    case x11_keys::kKpInsert:
+      k = Key::Insert;
+      break;
+    case x11_keys::kF1:
+      k = Key::F1;
+      break;
     case x11_keys::kHome:
     case x11_keys::kKpHome:
       k = Key::Home;

@@ -203,6 +203,7 @@ TEST_F(KavDrawingTest, TheChosenToolShowsBesideTheReadoutAndInTheDrawMenu) {
   EXPECT_TRUE(ShowsText("\xFB", 15));
   EXPECT_FALSE(ShowsText("\xFB", 3));
   EXPECT_TRUE(ShowsText("Shift+B", 15));
+  s().KeepScreenshot("draw_menu");
   s().Key(platform::Key::Char, 's');
   EXPECT_EQ(editor::CurrentTool, editor::DrawingTool::Select);
   s().Key(platform::Key::Char, 'd', /*alt=*/true);

@@ -47,6 +47,13 @@ class KavSelectionTest : public KavTest {
       white += Pixel(x, editor::GridY + 10 * row) == editor::PaperColour;
     return white > 0;
   }
+  // Every pixel of the grid panel, grid lines included.
+  std::vector<uint8_t> GridPixels() const {
+    std::vector<uint8_t> pixels;
+    for (int y = editor::GridY; y <= editor::GridY2; ++y)
+      for (int x = editor::GridX; x <= editor::GridX2; ++x) pixels.push_back(Pixel(x, y));
+    return pixels;
+  }
   // A box of set cells (1, 1)-(4, 3) with a dot in its middle left clear.
   void DrawSample() {
     s().Type("B");
@@ -81,6 +88,7 @@ TEST_F(KavSelectionTest, ASelectionMovesByADragAndLeavesClearCellsBehind) {
   EXPECT_EQ(editor::SelectionRect(), (CellRect{7, 9, 10, 11}));
   EXPECT_TRUE(FrameAbove(7, 9));
   EXPECT_FALSE(FrameAbove(1, 1)) << "the old frame is gone";
+  s().KeepScreenshot("selection_moved");
   EXPECT_EQ(editor::UndoStepCount(), steps + 1) << "a move is one step";
   // Nudged by the arrows, held at the icon's edge.
   for (int i = 0; i < 9; ++i) s().Key(platform::Key::Right);
@@ -107,6 +115,8 @@ TEST_F(KavSelectionTest, ASelectionMovesByADragAndLeavesClearCellsBehind) {
 
 TEST_F(KavSelectionTest, EscDuringAMoveAndAPressOutsideDropIt) {
   DrawSample();
+  s().MoveTo(400, 400);
+  const std::vector<uint8_t> unselected = GridPixels();
   s().Type("s");
   DragCells({1, 1}, {4, 3});
   s().MoveTo(CellX(2), CellY(2));
@@ -121,7 +131,8 @@ TEST_F(KavSelectionTest, EscDuringAMoveAndAPressOutsideDropIt) {
   ClickCell(12, 20);  // outside: drops it and starts nothing
   EXPECT_FALSE(editor::SelectionStands());
   EXPECT_EQ(editor::IconBitmap, Sample());
-  EXPECT_TRUE(ScreenShowsIcon());
+  s().MoveTo(400, 400);
+  EXPECT_TRUE(GridPixels() == unselected) << "the frames shown on the way leave no trace";
 }
 
 TEST_F(KavSelectionTest, DeleteAndTheToolButtonsActOnTheSelectionOnly) {
