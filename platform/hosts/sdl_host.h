@@ -98,7 +98,8 @@ class SdlHost : public Host {
   int full_screen_scale_ = 1;       // and the scale the window showed it at
   SDL_Rect windowed_{0, 0, 0, 0};   // where the window stood before
   std::string title_;
-  Uint16 text_key_mod_ = 0;  // modifiers of the last key pressed
+  Uint16 text_key_mod_ = 0;         // modifiers of the last key pressed
+  bool combination_typed_ = false;  // it was an Alt or Ctrl combination
   // The host cursor: the picture it shows, made at the window's scale.
   void ApplyCursor();
   bool cursor_wanted_ = false;

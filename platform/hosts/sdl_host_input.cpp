@@ -1,5 +1,7 @@
 // The SDL host's input: SDL's mouse, keyboard and window events to the program's input
 // events, and Alt+Enter's full screen.
+#include <cctype>
+
 #include "platform/hosts/sdl_host.h"
 
 namespace platform {
@@ -34,6 +36,7 @@ void SdlHost::Translate(const SDL_Event& event) {
     }
     case SDL_KEYDOWN:
       text_key_mod_ = event.key.keysym.mod;
+      combination_typed_ = false;
       TranslateKey(event.key);
       break;
     case SDL_KEYUP:
@@ -43,7 +46,7 @@ void SdlHost::Translate(const SDL_Event& event) {
       // Alt and Ctrl combinations arrive as keys; a space arrives as Key::Space. The modifiers
       // are those of the key that typed the text: by the time its text is taken from the queue
       // the modifier may be up again.
-      if (text_key_mod_ & (KMOD_CTRL | KMOD_LALT)) break;
+      if ((text_key_mod_ & (KMOD_CTRL | KMOD_LALT)) || combination_typed_) break;
       if (std::strcmp(event.text.text, " ") == 0) break;
       InputEvent e;
       e.kind = InputKind::Text;
@@ -144,6 +147,21 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
   const bool shift = (mod & KMOD_SHIFT) != 0;
   const SDL_Keycode sym = key.keysym.sym;
   HostTrace("key");
+
+  // A key that typed text has its text next in the queue (SDL sends both from one X event).
+  SDL_Event next;
+  const bool typed = SDL_PeepEvents(&next, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1 &&
+                     next.type == SDL_TEXTINPUT;
+  // AltGr (the right Alt where the layout gives it a third level) typing another character than
+  // the key's own is no Alt combination: de AltGr+Q is @, not Alt+Q, where the US right Alt+Q
+  // is Alt+Q. A Space that typed a dead key's accent is no Space.
+  const auto own_character = [&] {
+    const auto c = static_cast<unsigned char>(next.text.text[0]);
+    return next.text.text[1] == '\0' && sym >= 0 && sym < 0x80 &&
+           std::tolower(c) == std::tolower(static_cast<int>(sym));
+  };
+  if (typed && (mod & KMOD_RALT) && !(mod & (KMOD_LALT | KMOD_CTRL)) && !own_character()) return;
+  if (typed && sym == SDLK_SPACE && std::strcmp(next.text.text, " ") != 0) return;
 
   if (alt && (sym == SDLK_RETURN || sym == SDLK_KP_ENTER)) {
     if (key.repeat) return;
@@ -255,6 +273,7 @@ void SdlHost::TranslateKey(const SDL_KeyboardEvent& key) {
   }
   if (k == Key::None && key.keysym.scancode == SDL_SCANCODE_PAUSE && ctrl) k = Key::Break;
   if (k == Key::None) return;
+  combination_typed_ = k == Key::Char;  // the right Alt's text is not typed as well
   Push(KeyEvent(k, ch, alt, ctrl, shift));
 }
 

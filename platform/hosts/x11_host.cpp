@@ -2,8 +2,8 @@
 // icon), the input read from the connection, and the wait. The picture's way to the window is in
 // x11_host_picture.cpp, the window's size, place and full screen in x11_host_placement.cpp.
 //
-// Keys come from the core events' keycodes and modifier state by the core protocol's own rules
-// (x11_host_keys.h). Waiting blocks in poll() on the X connection and on the signal pipe.
+// Keys come from the core events' keycodes and state by the keyboard extension's key types, or the
+// core protocol's rules on a server without it (x11_host_keys.h, x11_host_keyboard.cpp). Waiting blocks in poll() on the X connection and on the signal pipe.
 #include "platform/hosts/x11_host.h"
 
 #include <poll.h>
@@ -74,6 +74,7 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
   for (int i = 0; i < screen_number && it.rem; ++i) xcb_screen_next(&it);
   screen_ = it.data;
   depth_ = screen_->root_depth;
+  PrefetchXkb();  // asked for with RENDER's: one round trip for both
   const xcb_query_extension_reply_t* render = xcb_get_extension_data(conn_, &xcb_render_id);
   if (render == nullptr || !render->present || !FindFormats() || (depth_ != 24 && depth_ != 32)) {
     error = "the X server cannot scale pictures (no RENDER extension or no true-colour screen)";

@@ -1,6 +1,7 @@
 // The native X11 window host's one class, shared by its files: x11_host.cpp (the window, the
-// picture on the server, full screen, waiting), x11_host_input.cpp (events and keys) and
-// x11_host_cursor.cpp (the pointer as an X cursor).
+// picture on the server, full screen, waiting), x11_host_input.cpp (events and keys),
+// x11_host_cursor.cpp (the pointer as an X cursor) and x11_host_keyboard.cpp (the keyboard's tables
+// from the server).
 #pragma once
 
 #include <xcb/render.h>
@@ -90,9 +91,17 @@ class X11Host : public Host {
   struct KeymapRequest {
     xcb_get_keyboard_mapping_cookie_t keysyms;
     xcb_get_modifier_mapping_cookie_t modifiers;
+    unsigned int xkb = 0;  // the XKB map's request, where the server has XKB
+    bool has_xkb = false;
   };
   KeymapRequest RequestKeymap();
   void TakeKeymap(const KeymapRequest& request);
+  void PrefetchXkb();
+  void RequestXkb(KeymapRequest& request);
+  void TakeXkb(const KeymapRequest& request);
+  // Whether an event is XKB's note of a new layout or keymap.
+  bool IsKeymapNote(const xcb_generic_event_t& event) const;
+  uint32_t KeysymOf(int keycode, uint16_t state) const;
   void TranslateKey(const xcb_key_press_event_t& key);
   void TranslateKeyUp(const xcb_key_release_event_t& key);
   Key HeldKeyOf(const xcb_key_release_event_t& key) const;
@@ -123,6 +132,9 @@ class X11Host : public Host {
   int root_x_ = 0, root_y_ = 0;
   bool root_position_known_ = true, reparented_ = false;
   x11_keys::CoreKeymap keymap_;
+  x11_keys::XkbKeymap xkb_keymap_;  // empty where the server has no XKB
+  uint8_t xkb_event_ = 0;           // XKB's event code, 0 until it is on
+  uint32_t dead_key_ = 0;           // a dead key waiting for its letter
   // The wait found the connection readable and it has not been read since: only then does
   // taking events read it (the rest of the time what was read waits in xcb's queue).
   bool readable_ = true;

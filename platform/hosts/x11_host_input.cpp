@@ -60,8 +60,10 @@ xcb_generic_event_t* X11Host::EventAfterRelease(const xcb_key_release_event_t& u
 X11Host::KeymapRequest X11Host::RequestKeymap() {
   const xcb_setup_t* setup = xcb_get_setup(conn_);
   const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
-  return {xcb_get_keyboard_mapping(conn_, setup->min_keycode, count),
-          xcb_get_modifier_mapping(conn_)};
+  KeymapRequest request = {xcb_get_keyboard_mapping(conn_, setup->min_keycode, count),
+                           xcb_get_modifier_mapping(conn_)};
+  RequestXkb(request);
+  return request;
 }
 
 void X11Host::TakeKeymap(const KeymapRequest& request) {
@@ -80,6 +82,7 @@ void X11Host::TakeKeymap(const KeymapRequest& request) {
   }
   std::free(keys);
   std::free(mods);
+  TakeXkb(request);
 }
 
 void X11Host::PushPointer(InputKind kind, int window_x, int window_y, int button) {
@@ -93,6 +96,10 @@ void X11Host::PushPointer(InputKind kind, int window_x, int window_y, int button
 }
 
 void X11Host::Translate(xcb_generic_event_t* event) {
+  if (IsKeymapNote(*event)) {
+    TakeKeymap(RequestKeymap());  // another layout
+    return;
+  }
   switch (event->response_type & 0x7F) {
     case XCB_EXPOSE: {
       const auto* e = reinterpret_cast<xcb_expose_event_t*>(event);
@@ -188,7 +195,28 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
   const bool shift = (state & XCB_MOD_MASK_SHIFT) != 0;
   const bool ctrl = (state & XCB_MOD_MASK_CONTROL) != 0;
   const bool alt = (state & XCB_MOD_MASK_1) != 0;
-  const uint32_t sym = keymap_.Lookup(key.detail, state);
+  const uint32_t sym = KeysymOf(key.detail, state);
+  if (x11_keys::IsDeadKey(sym)) {
+    dead_key_ = sym;  // the accent waits for its letter
+    return;
+  }
+  if (dead_key_ != 0 && !x11_keys::IsModifierKey(sym)) {
+    // The key after an accent: with a letter the accented letter, with Space the accent itself,
+    // with another character nothing (as an input method does); any other key works as ever.
+    const uint32_t dead = std::exchange(dead_key_, 0);
+    const uint32_t typed = x11_keys::KeysymToUnicode(sym);
+    if (!alt && !ctrl && typed != 0) {
+      const uint32_t composed =
+          typed == ' ' ? x11_keys::DeadKeyAlone(dead) : x11_keys::ComposeDeadKey(dead, typed);
+      if (composed != 0) {
+        InputEvent e;
+        e.kind = InputKind::Text;
+        e.text = x11_keys::Utf8(composed);
+        Push(e);
+      }
+      return;
+    }
+  }
   if (alt && (sym == x11_keys::kReturn || sym == x11_keys::kKpEnter)) {
     ToggleFullScreen();
     return;
@@ -285,7 +313,7 @@ void X11Host::TranslateKey(const xcb_key_press_event_t& key) {
 // Space and Enter can be held as the keyboard pointer's button, and Shift with the arrows: the
 // keys whose letting go the program sees.
 Key X11Host::HeldKeyOf(const xcb_key_release_event_t& key) const {
-  switch (keymap_.Lookup(key.detail, key.state)) {
+  switch (KeysymOf(key.detail, key.state)) {
     case x11_keys::kSpace:
       return Key::Space;
     case x11_keys::kReturn:

@@ -1,6 +1,7 @@
-// The core protocol's keyboard rules (see x11_host_keys.h).
+// The keyboard's rules, by XKB and by the core protocol, and dead keys (see x11_host_keys.h).
 #include "platform/hosts/x11_host_keys.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace platform::x11_keys {
@@ -110,6 +111,122 @@ uint32_t CoreKeymap::Lookup(int keycode, uint16_t state) const {
   if (lock && lock_ == Lock::Caps) return shift ? Lower(second) : Upper(first);
   if (shift || (lock && lock_ == Lock::Shift)) return second;
   return first;
+}
+
+void XkbKeymap::Set(int first_keycode, std::vector<XkbKeyType> types, std::vector<XkbKey> keys) {
+  first_keycode_ = first_keycode;
+  types_ = std::move(types);
+  keys_ = std::move(keys);
+}
+
+uint32_t XkbKeymap::Lookup(int keycode, uint16_t state) const {
+  if (keycode < first_keycode_ || keycode - first_keycode_ >= static_cast<int>(keys_.size())) {
+    return kNoSymbol;
+  }
+  const XkbKey& key = keys_[static_cast<size_t>(keycode - first_keycode_)];
+  const int groups = std::min<int>(key.groups, 4);
+  if (groups == 0 || key.width == 0) return kNoSymbol;
+  // A group the key does not have wraps round, is clamped to the last, or is sent to a fixed
+  // one, as the key says.
+  int group = (state >> 13) & 3;
+  if (group >= groups) {
+    switch (key.out_of_range & 0xC0) {
+      case 0x40:
+        group = groups - 1;
+        break;
+      case 0x80:
+        group = (key.out_of_range >> 4) & 3;
+        if (group >= groups) group = 0;
+        break;
+      default:
+        group %= groups;
+        break;
+    }
+  }
+  if (key.types[group] >= types_.size()) return kNoSymbol;
+  const XkbKeyType& type = types_[key.types[group]];
+  const auto mods = static_cast<uint8_t>(state & type.mask);
+  int level = 0;
+  uint8_t preserve = 0;
+  for (const XkbKeyType::Entry& entry : type.entries) {
+    if (entry.mods == mods) {
+      level = entry.level;
+      preserve = entry.preserve;
+      break;
+    }
+  }
+  if (level >= key.width) return kNoSymbol;
+  const size_t at = static_cast<size_t>(group) * key.width + static_cast<size_t>(level);
+  if (at >= key.syms.size()) return kNoSymbol;
+  uint32_t sym = key.syms[at];
+  // Caps Lock that the type did not use capitalises the letter (a digit stays as it is).
+  const uint8_t consumed = type.mask & static_cast<uint8_t>(~preserve);
+  if ((state & kLockMask) != 0 && (consumed & kLockMask) == 0) sym = Upper(sym);
+  return sym;
+}
+
+bool IsDeadKey(uint32_t ks) {
+  return ks >= 0xFE50 && ks <= 0xFE8F;
+}
+
+bool IsModifierKey(uint32_t ks) {
+  return (ks >= 0xFFE1 && ks <= 0xFFEE) || (ks >= 0xFE01 && ks <= 0xFE0F) || ks == kModeSwitch ||
+         ks == kNumLock;
+}
+
+uint32_t DeadKeyAlone(uint32_t dead) {
+  switch (dead) {
+    case kDeadGrave:
+      return '`';
+    case kDeadAcute:
+      return '\'';
+    case kDeadCircumflex:
+      return '^';
+    case kDeadTilde:
+      return '~';
+    case kDeadMacron:
+      return 0xAF;
+    case kDeadDiaeresis:
+      return '"';
+    case kDeadAbovering:
+      return 0xB0;
+    case kDeadCedilla:
+      return 0xB8;
+    default:
+      return 0;
+  }
+}
+
+uint32_t ComposeDeadKey(uint32_t dead, uint32_t c) {
+  // Per accent, the capital letters it goes on and their accented forms in Latin-1 (whose small
+  // forms are 0x20 above, as the small letters are).
+  struct Accent {
+    uint32_t dead;
+    const char* letters;
+    uint8_t composed[8];
+  };
+  static constexpr Accent kAccents[] = {
+      {kDeadGrave, "AEIOU", {0xC0, 0xC8, 0xCC, 0xD2, 0xD9}},
+      // The acute on C is the cedilla, as the international layouts teach it.
+      {kDeadAcute, "AEIOUYC", {0xC1, 0xC9, 0xCD, 0xD3, 0xDA, 0xDD, 0xC7}},
+      {kDeadCircumflex, "AEIOU", {0xC2, 0xCA, 0xCE, 0xD4, 0xDB}},
+      {kDeadTilde, "ANO", {0xC3, 0xD1, 0xD5}},
+      {kDeadDiaeresis, "AEIOU", {0xC4, 0xCB, 0xCF, 0xD6, 0xDC}},
+      {kDeadAbovering, "A", {0xC5}},
+      {kDeadCedilla, "C", {0xC7}},
+  };
+  if (dead == kDeadDiaeresis && c == 'y') return 0xFF;  // its capital is not in Latin-1
+  const bool small = c >= 'a' && c <= 'z';
+  const uint32_t capital = small ? c - 0x20 : c;
+  for (const Accent& accent : kAccents) {
+    if (accent.dead != dead) continue;
+    for (int i = 0; accent.letters[i] != '\0'; ++i) {
+      if (static_cast<uint32_t>(accent.letters[i]) == capital) {
+        return accent.composed[i] + (small ? 0x20u : 0u);
+      }
+    }
+  }
+  return 0;
 }
 
 uint32_t KeysymToUnicode(uint32_t ks) {

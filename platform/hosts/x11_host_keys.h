@@ -1,7 +1,8 @@
-// Keys by the core X protocol's own rules: which keysym a keycode gives under a modifier state
-// (the keysym column by Shift, Lock, Num Lock and Mode_switch), and which character a keysym
-// types. The X11 host fills the table from the server's keyboard and modifier mappings; the
-// rules need no server, so they are tested on tables of their own.
+// Keys as the X server describes them: which keysym a keycode gives under a modifier state, by
+// the keyboard extension's (XKB) groups and key types where the server has it, by the core
+// protocol's columns (Shift, Lock, Num Lock and Mode_switch) where not; which character a keysym
+// types; and what a dead key followed by another key types. The X11 host fills the tables from
+// the server; the rules need no server, so they are tested on tables of their own.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,15 @@ enum Keysym : uint32_t {
   kShiftLock = 0xFFE6,
   kDelete = 0xFFFF,
   kIsoLeftTab = 0xFE20,
+  kIsoLevel3Shift = 0xFE03,
+  kDeadGrave = 0xFE50,
+  kDeadAcute = 0xFE51,
+  kDeadCircumflex = 0xFE52,
+  kDeadTilde = 0xFE53,
+  kDeadMacron = 0xFE54,
+  kDeadDiaeresis = 0xFE57,
+  kDeadAbovering = 0xFE58,
+  kDeadCedilla = 0xFE5B,
   kSpace = 0x20,
 };
 
@@ -71,6 +81,51 @@ class CoreKeymap {
   uint16_t num_lock_ = 0, mode_switch_ = 0;
   enum class Lock : uint8_t { Ignored, Caps, Shift } lock_ = Lock::Ignored;
 };
+
+// The keyboard as XKB describes it. Each key has one to four groups (layouts) of the same width;
+// each group has a key type, which says which modifiers choose which of its levels (Shift the
+// second, AltGr the third, both the fourth, or Caps Lock only for letters). The event's state
+// carries the group in bits 13-14 and the real modifiers below, AltGr's level three among them.
+struct XkbKeyType {
+  struct Entry {
+    uint8_t mods = 0;      // the modifiers of the type's mask that are down
+    uint8_t level = 0;     // the level they choose
+    uint8_t preserve = 0;  // of them, those left for the keysym's own rules (Caps Lock)
+  };
+  uint8_t mask = 0;  // the modifiers that this type looks at
+  std::vector<Entry> entries;
+};
+
+struct XkbKey {
+  uint8_t types[4] = {};       // the key type of each group
+  uint8_t groups = 0;          // how many groups the key has
+  uint8_t out_of_range = 0;    // what a group past the last one means (XKB's group info, high bits)
+  uint8_t width = 0;           // levels per group
+  std::vector<uint32_t> syms;  // groups * width keysyms, group by group
+};
+
+class XkbKeymap {
+ public:
+  void Set(int first_keycode, std::vector<XkbKeyType> types, std::vector<XkbKey> keys);
+  bool Empty() const { return keys_.empty(); }
+  // The keysym a key gives under the state of its event, as Xlib's lookup gives it: the level
+  // that the group's type picks, then capitals for Caps Lock where the type left it alone.
+  uint32_t Lookup(int keycode, uint16_t state) const;
+
+ private:
+  int first_keycode_ = 0;
+  std::vector<XkbKeyType> types_;
+  std::vector<XkbKey> keys_;
+};
+
+// Dead keys (an accent typed before its letter): whether a keysym is one, and what it types
+// followed by a letter, as the PC shows text (Latin-1 letters; 0 for none, as for a letter it
+// has no accented form of), or followed by Space (the accent itself).
+bool IsDeadKey(uint32_t keysym);
+uint32_t ComposeDeadKey(uint32_t dead_keysym, uint32_t code_point);
+uint32_t DeadKeyAlone(uint32_t dead_keysym);
+// Keys that only modify others (Shift, AltGr, Caps Lock...): they leave a dead key waiting.
+bool IsModifierKey(uint32_t keysym);
 
 // The character a keysym types, as a Unicode code point; 0 for none (function and cursor keys,
 // modifiers, control characters, dead keys).

@@ -1,6 +1,7 @@
-// The X11 host's keys by the core protocol: the keysym column that Shift, Caps Lock, Shift Lock,
-// Num Lock and Mode_switch choose on tables shaped as an X server sends them, and the characters
-// that keysyms type.
+// The X11 host's keys: the level that XKB's key types choose by Shift, Caps Lock, AltGr and Num
+// Lock in the group of the event, and the keysym column of the core protocol by Shift, Caps Lock,
+// Shift Lock, Num Lock and Mode_switch, on tables shaped as an X server sends them; the
+// characters that keysyms type, and what dead keys type before a letter or Space.
 #include "platform/hosts/x11_host_keys.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,132 @@ TEST(X11KeysTest, LockIsShiftLockOrNothingByWhatItIsBoundTo) {
                          {"unbound Lock, 1", kOne, kLockMask, '1'},
                          {"unbound Lock, a", kA, kLockMask, 'a'},
                      });
+}
+
+// Key types as a server with a German layout sends them (levels from 0).
+enum Type : uint8_t { kOneLevel, kTwoLevel, kAlphabetic, kKeypad, kFourLevel, kSemiAlphabetic };
+std::vector<XkbKeyType> Types() {
+  constexpr uint8_t S = kShiftMask, L = kLockMask, N = kMod2, G = kMod5;
+  return {
+      {0, {}},
+      {S, {{S, 1, 0}}},
+      {S | L, {{S, 1, 0}, {L, 1, 0}}},
+      {S | N, {{S, 1, 0}, {N, 1, 0}}},
+      {S | G, {{S, 1, 0}, {G, 2, 0}, {S | G, 3, 0}}},
+      // Caps Lock makes the letter capital but leaves the third level to the keysym's own rule.
+      {S | L | G,
+       {{S, 1, 0}, {L, 1, 0}, {G, 2, 0}, {S | G, 3, 0}, {L | G, 2, L}, {S | L | G, 3, L}}},
+  };
+}
+
+// A de keyboard's Q and 7, a key of two groups (us Y, then de Z), the keypad's 4, a lone Escape,
+// a Latin-1 letter on a key that does not look at Caps Lock, and keys whose out-of-range group is
+// clamped or sent to the first.
+constexpr int kXkbFirst = 8;
+enum XkbCode : uint8_t {
+  kXkbEsc = 9,
+  kSeven = 16,
+  kXkbQ = 24,
+  kY = 29,
+  kUmlaut = 47,
+  kClamped = 60,
+  kRedirected = 61,
+  kXkbKp4 = 83,
+};
+XkbKeymap GermanKeyboard() {
+  std::vector<XkbKey> keys(200 - kXkbFirst);
+  auto set = [&](int code, std::vector<uint8_t> types, uint8_t width, std::vector<uint32_t> syms,
+                 uint8_t out_of_range = 0) {
+    XkbKey& k = keys[static_cast<size_t>(code - kXkbFirst)];
+    for (size_t g = 0; g < types.size(); ++g) k.types[g] = types[g];
+    k.groups = static_cast<uint8_t>(types.size());
+    k.width = width;
+    k.out_of_range = out_of_range;
+    k.syms = std::move(syms);
+  };
+  set(kXkbEsc, {kOneLevel}, 1, {kEscape});
+  set(kSeven, {kFourLevel}, 4, {'7', '/', '{', 0xAC4});
+  set(kXkbQ, {kSemiAlphabetic}, 4, {'q', 'Q', '@', 0x7D9});
+  set(kY, {kAlphabetic, kFourLevel}, 4, {'y', 'Y', 0, 0, 'z', 'Z', 0x8FB, 0xA5});
+  set(kUmlaut, {kTwoLevel}, 2, {0xF6, 0xD6});
+  set(kClamped, {kOneLevel, kOneLevel}, 1, {'1', '2'}, 0x40);
+  set(kRedirected, {kOneLevel, kOneLevel}, 1, {'1', '2'}, 0x80);
+  set(kXkbKp4, {kKeypad}, 2, {kKpLeft, 0xFFB4});
+  XkbKeymap map;
+  map.Set(kXkbFirst, Types(), std::move(keys));
+  return map;
+}
+
+TEST(X11KeysTest, XkbLevelsByTheGroupsKeyTypeAndCapsLockWhereTheTypeLeavesIt) {
+  constexpr uint16_t kGroup3 = 0x4000, kGroup4 = 0x6000;
+  const XkbKeymap map = GermanKeyboard();
+  const struct {
+    const char* what;
+    uint8_t code;
+    uint16_t state;
+    uint32_t expected;
+  } cases[] = {
+      {"q", kXkbQ, 0, 'q'},
+      {"Shift+q", kXkbQ, kShiftMask, 'Q'},
+      {"AltGr+q: the third level", kXkbQ, kMod5, '@'},
+      {"Shift+AltGr+q: the fourth", kXkbQ, kShiftMask | kMod5, 0x7D9},
+      {"Caps Lock q", kXkbQ, kLockMask, 'Q'},
+      {"Caps Lock Shift+q gives it small", kXkbQ, kLockMask | kShiftMask, 'q'},
+      {"Caps Lock AltGr+q", kXkbQ, kLockMask | kMod5, '@'},
+      {"Ctrl and Alt leave the level", kXkbQ, kControlMask | kMod1Mask, 'q'},
+      {"AltGr+7", kSeven, kMod5, '{'},
+      {"Shift+7", kSeven, kShiftMask, '/'},
+      {"Caps Lock leaves a digit", kSeven, kLockMask, '7'},
+      {"Caps Lock on a letter its type ignores", kUmlaut, kLockMask, 0xD6},
+      {"the first group", kY, 0, 'y'},
+      {"the second group", kY, kGroup2, 'z'},
+      {"the second group is small without Shift", kY, kGroup2 | kMod2, 'z'},
+      {"the second group, Shift", kY, kGroup2 | kShiftMask, 'Z'},
+      {"the second group, AltGr", kY, kGroup2 | kMod5, 0x8FB},
+      {"a type without AltGr in its group", kY, kMod5, 'y'},
+      {"a third group wraps round to the first", kY, kGroup3, 'y'},
+      {"a fourth wraps round to the second", kY, kGroup4 | kShiftMask, 'Z'},
+      {"a group past the last, clamped", kClamped, kGroup3, '2'},
+      {"a group past the last, sent to the first", kRedirected, kGroup4, '1'},
+      {"keypad, Num Lock off", kXkbKp4, 0, kKpLeft},
+      {"keypad, Num Lock on", kXkbKp4, kMod2, 0xFFB4},
+      {"keypad, Num Lock and Shift", kXkbKp4, kMod2 | kShiftMask, kKpLeft},
+      {"one level", kXkbEsc, kShiftMask | kMod5, kEscape},
+      {"a keycode without groups", 150, 0, kNoSymbol},
+      {"below the first keycode", 3, 0, kNoSymbol},
+      {"past the last keycode", 230, 0, kNoSymbol},
+  };
+  for (const auto& c : cases) EXPECT_EQ(map.Lookup(c.code, c.state), c.expected) << c.what;
+  EXPECT_TRUE(XkbKeymap().Empty());
+  EXPECT_FALSE(map.Empty());
+}
+
+TEST(X11KeysTest, DeadKeysPutTheirAccentOnTheLetterOrStandAloneBeforeSpace) {
+  const struct {
+    uint32_t dead, next, expected;
+  } cases[] = {
+      {kDeadAcute, 'e', 0xE9},      {kDeadAcute, 'E', 0xC9},     {kDeadAcute, 'y', 0xFD},
+      {kDeadAcute, 'c', 0xE7},      {kDeadGrave, 'a', 0xE0},     {kDeadGrave, 'U', 0xD9},
+      {kDeadCircumflex, 'o', 0xF4}, {kDeadTilde, 'n', 0xF1},     {kDeadTilde, 'O', 0xD5},
+      {kDeadDiaeresis, 'u', 0xFC},  {kDeadDiaeresis, 'y', 0xFF}, {kDeadDiaeresis, 'A', 0xC4},
+      {kDeadAbovering, 'a', 0xE5},  {kDeadCedilla, 'C', 0xC7},   {kDeadAcute, 'q', 0},
+      {kDeadTilde, 'e', 0},         {kDeadCircumflex, '1', 0},   {kDeadGrave, 0xE9, 0},
+      {kDeadDiaeresis, 'Y', 0},     {kDeadMacron, 'a', 0},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ComposeDeadKey(c.dead, c.next), c.expected) << std::hex << c.dead << " " << c.next;
+  }
+  EXPECT_EQ(DeadKeyAlone(kDeadAcute), '\'');
+  EXPECT_EQ(DeadKeyAlone(kDeadDiaeresis), '"');
+  EXPECT_EQ(DeadKeyAlone(kDeadGrave), '`');
+  EXPECT_EQ(DeadKeyAlone(kDeadTilde), '~');
+  EXPECT_EQ(DeadKeyAlone(kDeadCircumflex), '^');
+  EXPECT_EQ(DeadKeyAlone(0xFE60), 0u);  // dead_belowdot has no character of its own
+  EXPECT_TRUE(IsDeadKey(kDeadAcute));
+  EXPECT_FALSE(IsDeadKey('\''));
+  EXPECT_TRUE(IsModifierKey(kShiftL));
+  EXPECT_TRUE(IsModifierKey(kIsoLevel3Shift));
+  EXPECT_FALSE(IsModifierKey(kSpace));
 }
 
 TEST(X11KeysTest, KeysymsTypeTheirCharacters) {
