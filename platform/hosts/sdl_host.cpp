@@ -370,6 +370,21 @@ void SdlHost::SetTitle(const std::string& title) {
   SDL_SetWindowTitle(window_, title.c_str());
 }
 
+bool SdlHost::OfferClipboard(const ClipboardData& data) {
+  if (window_ == nullptr || data.text.empty()) return false;
+  return SDL_SetClipboardText(data.text.c_str()) == 0;
+}
+
+bool SdlHost::ReadClipboard(ClipboardData& data) {
+  if (window_ == nullptr || !SDL_HasClipboardText()) return false;
+  char* text = SDL_GetClipboardText();
+  if (text == nullptr) return false;
+  data = {};
+  data.text = text;
+  SDL_free(text);
+  return !data.text.empty();
+}
+
 // SDL takes one picture: the largest.
 void SdlHost::SetIcon(const std::vector<WindowIcon>& sizes) {
   if (window_ == nullptr || sizes.empty()) return;

@@ -46,6 +46,9 @@ class SdlHost : public Host {
   void SetTitle(const std::string& title) override;
   void SetIcon(const std::vector<WindowIcon>& sizes) override;
   bool SetHostPointer(const PointerPicture* picture) override;
+  // SDL's clipboard carries text only: the PNG form stays behind.
+  bool OfferClipboard(const ClipboardData& data) override;
+  bool ReadClipboard(ClipboardData& data) override;
 
  private:
   // Window pixels per screen pixel on each axis, and where the picture starts.

@@ -1,0 +1,86 @@
+#!/usr/bin/env bash
+# kav's clipboard with other programs, as xclip sees it: a selection copied with Ctrl+Insert
+# reads back as a text picture, and a text picture another program copied pastes with
+# Shift+Insert at the cell under the pointer. On the SDL host (the text form of SDL's
+# clipboard); the X11 host has no clipboard of its own yet.
+source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
+e2e_require_window_host
+[[ ${KAV_HOST:-} == sdl ]] || e2e_skip "the clipboard is the SDL host's so far"
+command -v xclip >/dev/null 2>&1 || e2e_skip "xclip is not installed (scripts/install-deps test installs it)"
+KAV=${KAV_BUILD_DIR:?}/editor/kav
+e2e_start_xvfb
+cd "$E2E_WORK" || e2e_fail "no work directory"
+XCLIP_PID=""
+trap '[[ -n $XCLIP_PID ]] && kill "$XCLIP_PID" 2>/dev/null; e2e_cleanup' EXIT
+
+display_point() {
+  local wx wy left top
+  read -r wx wy < <(e2e_screen_to_window "$1" "$2")
+  read -r left top < <(e2e_window_position)
+  echo "$((left + wx)) $((top + wy))"
+}
+wait_screen() {
+  local dx dy
+  read -r dx dy < <(display_point "$1" "$2")
+  e2e_wait_pixel "$E2E_WORK/probe.png" "$dx" "$dy" "$3" 20
+}
+cell() { echo $((110 + 10 * $1)) $((27 + 10 * $2)); }
+cell_face() { echo $((107 + 10 * $1)) $((24 + 10 * $2)); }
+wait_cell() {
+  local x y
+  read -r x y < <(cell_face "$1" "$2")
+  wait_screen "$x" "$y" "$3"
+}
+drag_cells() {
+  local x y x2 y2 i
+  read -r x y < <(cell "$1" "$2")
+  read -r x2 y2 < <(cell "$3" "$4")
+  e2e_move_screen "$x" "$y"
+  sleep 0.05
+  e2e_press 1
+  sleep 0.09
+  for ((i = 1; i <= 10; i++)); do
+    e2e_move_screen $((x + (x2 - x) * i / 10)) $((y + (y2 - y) * i / 10))
+  done
+  sleep 0.05
+  e2e_release 1
+}
+
+e2e_start "$KAV"
+e2e_wait_window "KAV"
+e2e_wait_colour "$E2E_WORK/title.png" aaaaaa "no title text on the screen"
+e2e_key space
+e2e_wait_colour "$E2E_WORK/main.png" 00aaaa "no cyan desktop after the key"
+
+# A filled box, selected and copied: xclip reads it as a text picture.
+e2e_type "B"
+drag_cells 1 1 3 2
+wait_cell 3 2 000000
+e2e_type "s"
+drag_cells 1 1 3 2
+sleep 0.2
+e2e_key ctrl+Insert
+want=$'###\n###'
+got=""
+for ((i = 0; i < 50; i++)); do
+  got=$(xclip -o -selection clipboard 2>/dev/null)
+  [[ $got == "$want" ]] && break
+  sleep 0.1
+done
+[[ $got == "$want" ]] || e2e_fail "the clipboard holds '$got', not the copied box"
+e2e_key Escape
+
+# Another program's text picture, pasted at the cell under the pointer.
+printf '#.#\n.#.\n' | xclip -quiet -i -selection clipboard >/dev/null 2>&1 &
+XCLIP_PID=$!
+sleep 0.3
+read -r x y < <(cell 8 10)
+e2e_move_screen "$x" "$y"
+sleep 0.1
+e2e_key shift+Insert
+wait_cell 8 10 000000
+wait_cell 10 10 000000
+wait_cell 9 11 000000
+wait_cell 9 10 ffffff
+e2e_log "the clipboard carries text pictures both ways"
+exit 0
