@@ -98,11 +98,7 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
   root_y_ = y;
 
   window_ = xcb_generate_id(conn_);
-  const uint32_t events = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY |
-                          XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
-                          XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-                          XCB_EVENT_MASK_POINTER_MOTION;
-  const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_GRAVITY_BIT_FORGET, events};
+  const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_GRAVITY_BIT_FORGET, kWindowEvents};
   xcb_create_window(conn_, XCB_COPY_FROM_PARENT, window_, screen_->root, static_cast<int16_t>(x),
                     static_cast<int16_t>(y), static_cast<uint16_t>(window_w_),
                     static_cast<uint16_t>(window_h_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -206,6 +202,8 @@ void X11Host::Quit() {
   if (conn_ == nullptr) return;
   for (auto& [key, cursor] : cursors_) xcb_free_cursor(conn_, cursor);
   cursors_.clear();
+  for (xcb_generic_event_t* held : held_events_) std::free(held);
+  held_events_.clear();
   xcb_destroy_window(conn_, window_);
   xcb_disconnect(conn_);
   conn_ = nullptr;

@@ -1,7 +1,7 @@
 // The native X11 window host's one class, shared by its files: x11_host.cpp (the window, the
 // picture on the server, full screen, waiting), x11_host_input.cpp (events and keys),
-// x11_host_cursor.cpp (the pointer as an X cursor) and x11_host_keyboard.cpp (the keyboard's tables
-// from the server).
+// x11_host_cursor.cpp (the pointer as an X cursor), x11_host_keyboard.cpp (the keyboard's tables
+// from the server) and x11_host_clipboard.cpp (the CLIPBOARD selection).
 #pragma once
 
 #include <xcb/render.h>
@@ -35,6 +35,12 @@ inline xcb_render_fixed_t Fixed(double value) {
 
 class X11Host : public Host {
  public:
+  // What the window hears of: exposures, its place and size, keys, buttons and motion.
+  static constexpr uint32_t kWindowEvents =
+      XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
+      XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+      XCB_EVENT_MASK_POINTER_MOTION;
+
   ~X11Host() override { Quit(); }
 
   bool Open(const std::string& title, int width, int height, PixelAspect aspect,
@@ -48,6 +54,8 @@ class X11Host : public Host {
   void SetTitle(const std::string& title) override;
   void SetIcon(const std::vector<WindowIcon>& sizes) override;
   bool SetHostPointer(const PointerPicture* picture) override;
+  bool OfferClipboard(const ClipboardData& data) override;
+  bool ReadClipboard(ClipboardData& data) override;
 
  private:
   struct Placement {
@@ -112,6 +120,12 @@ class X11Host : public Host {
   void TakeSignal();
   void StartSignalWatch();
   void StopSignalWatch();
+  // The CLIPBOARD selection (x11_host_clipboard.cpp): the names it needs, another program's
+  // request for what we offer, and waiting for the answer to ours.
+  bool InternClipboardAtoms();
+  void AnswerSelectionRequest(const xcb_selection_request_event_t& request);
+  bool ConvertClipboard(xcb_atom_t target, std::string& bytes, xcb_atom_t& type);
+  xcb_generic_event_t* WaitForEvent(uint8_t type, int timeout_ms);
   xcb_cursor_t CursorFor(const PointerPicture& picture, int scale_x, int scale_y);
   void ApplyCursor();
 
@@ -156,6 +170,15 @@ class X11Host : public Host {
   int saved_x_ = 0, saved_y_ = 0, saved_w_ = 0, saved_h_ = 0;
   int saved_screen_w_ = 0, saved_screen_h_ = 0, saved_scale_ = 1;  // when full screen began
   std::string title_;
+  // What this window offers on the CLIPBOARD selection while it owns it.
+  ClipboardData clipboard_;
+  bool clipboard_owned_ = false;
+  struct ClipboardAtoms {
+    xcb_atom_t clipboard = 0, targets = 0, png = 0, text = 0, plain = 0, plain_utf8 = 0, incr = 0,
+               property = 0;
+  } clip_atoms_;
+  // Events that came while a read of the clipboard waited for its answer, for the next take.
+  std::deque<xcb_generic_event_t*> held_events_;
   // The host cursor: the picture it shows (none: an invisible cursor), made per scale.
   bool cursor_wanted_ = false;
   PointerPicture cursor_picture_;

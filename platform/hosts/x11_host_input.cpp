@@ -33,6 +33,12 @@ bool IsPassedMove(const xcb_generic_event_t* e, const xcb_generic_event_t* next)
 // Everything xcb has read, and what the connection holds if the wait found it readable: one read
 // for a burst of events instead of one per event and one more to find none.
 void X11Host::TakeEvents() {
+  while (!held_events_.empty()) {
+    xcb_generic_event_t* held = held_events_.front();
+    held_events_.pop_front();
+    Translate(held);
+    std::free(held);
+  }
   xcb_generic_event_t* e = xcb_poll_for_queued_event(conn_);
   if (e == nullptr && std::exchange(readable_, false)) e = xcb_poll_for_event(conn_);
   while (e != nullptr) {
@@ -177,6 +183,12 @@ void X11Host::Translate(xcb_generic_event_t* event) {
       }
       break;
     }
+    case XCB_SELECTION_REQUEST:
+      AnswerSelectionRequest(*reinterpret_cast<xcb_selection_request_event_t*>(event));
+      break;
+    case XCB_SELECTION_CLEAR:
+      clipboard_owned_ = false;  // another program copied
+      break;
     case XCB_MAPPING_NOTIFY:
       // Another layout, or a tool that lends itself a keycode for a character to type.
       if (reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER) {

@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # kav's clipboard with other programs, as xclip sees it: a selection copied with Ctrl+Insert
 # reads back as a text picture, and a text picture another program copied pastes with
-# Shift+Insert at the cell under the pointer. On the SDL host (the text form of SDL's
-# clipboard); the X11 host has no clipboard of its own yet.
+# Shift+Insert at the cell under the pointer (on the SDL host through SDL's text clipboard).
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 e2e_require_window_host
-[[ ${KAV_HOST:-} == sdl ]] || e2e_skip "the clipboard is the SDL host's so far"
 command -v xclip >/dev/null 2>&1 || e2e_skip "xclip is not installed (scripts/install-deps test installs it)"
 KAV=${KAV_BUILD_DIR:?}/editor/kav
 e2e_start_xvfb
