@@ -24,7 +24,8 @@ for answer in "grant 1280 960 2" "alter 1310 980 2" "refuse 1440 800 1"; do
   read -r mode want_w want_h scale <<<"$answer"
   "$WM" "$mode" >"$E2E_WORK/wm.out" 2>&1 &
   wm_pid=$!
-  for ((i = 0; i < 200; i++)); do
+  # Up to 30 s: on a loaded machine (a sanitizer build beside other builds) its start took over 10.
+  for ((i = 0; i < 600; i++)); do
     grep -q ready "$E2E_WORK/wm.out" && break
     sleep 0.05
   done
