@@ -8,10 +8,10 @@
 
 #include "converter/contact_sheet.h"
 #include "converter/icon_source_format.h"
-#include "converter/pbm_format.h"
-#include "converter/png_format.h"
-#include "converter/text_format.h"
-#include "converter/xbm_format.h"
+#include "pictures/pbm_format.h"
+#include "pictures/png_format.h"
+#include "pictures/text_format.h"
+#include "pictures/xbm_format.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ icon::Icon Pattern() {
 template <typename Decode>
 void Read(benchmark::State& state, const std::string& bytes, Decode decode) {
   for (auto _ : state) {
-    converter::Decoded read = decode(bytes);
+    pictures::Decoded read = decode(bytes);
     benchmark::DoNotOptimize(read);
   }
 }
@@ -42,7 +42,7 @@ void Write(benchmark::State& state, Encode encode) {
 }
 
 std::string Png(const icon::Icon& picture, int scale) {
-  return converter::EncodeBilevelPng(converter::ScaledIcon(picture, scale));
+  return pictures::EncodeBilevelPng(pictures::ScaledIcon(picture, scale));
 }
 
 void BM_ReadIconSource(benchmark::State& state) {
@@ -55,7 +55,7 @@ void BM_WriteIconSource(benchmark::State& state) {
   Write(state, [](const icon::Icon& i) { return icon::IconSourceText(i, "BENCH"); });
 }
 void BM_ReadPng(benchmark::State& state) {
-  Read(state, Png(Pattern(), 1), [](const std::string& b) { return converter::DecodePng(b); });
+  Read(state, Png(Pattern(), 1), [](const std::string& b) { return pictures::DecodePng(b); });
 }
 void BM_WritePng(benchmark::State& state) {
   Write(state, [](const icon::Icon& i) { return Png(i, 1); });
@@ -64,30 +64,30 @@ void BM_WritePngScale8(benchmark::State& state) {
   Write(state, [](const icon::Icon& i) { return Png(i, 8); });
 }
 void BM_ReadXbm(benchmark::State& state) {
-  Read(state, converter::EncodeXbm(Pattern(), "bench"),
-       [](const std::string& b) { return converter::DecodeXbm(b); });
+  Read(state, pictures::EncodeXbm(Pattern(), "bench"),
+       [](const std::string& b) { return pictures::DecodeXbm(b); });
 }
 void BM_WriteXbm(benchmark::State& state) {
-  Write(state, [](const icon::Icon& i) { return converter::EncodeXbm(i, "bench"); });
+  Write(state, [](const icon::Icon& i) { return pictures::EncodeXbm(i, "bench"); });
 }
 void BM_ReadPbm(benchmark::State& state) {
-  Read(state, converter::EncodePbm(Pattern()),
-       [](const std::string& b) { return converter::DecodePbm(b); });
+  Read(state, pictures::EncodePbm(Pattern()),
+       [](const std::string& b) { return pictures::DecodePbm(b); });
 }
 void BM_WritePbm(benchmark::State& state) {
-  Write(state, converter::EncodePbm);
+  Write(state, pictures::EncodePbm);
 }
 void BM_ReadText(benchmark::State& state) {
-  Read(state, converter::EncodeText(Pattern()),
-       [](const std::string& b) { return converter::DecodeText(b); });
+  Read(state, pictures::EncodeText(Pattern()),
+       [](const std::string& b) { return pictures::DecodeText(b); });
 }
 void BM_WriteText(benchmark::State& state) {
-  Write(state, converter::EncodeText);
+  Write(state, pictures::EncodeText);
 }
 void BM_ContactSheetOf64(benchmark::State& state) {
   const std::vector<converter::SheetEntry> entries(64, {"ICON0000.C", Pattern()});
   for (auto _ : state) {
-    std::string png = converter::EncodeBilevelPng(converter::DrawSheet(entries, 4));
+    std::string png = pictures::EncodeBilevelPng(converter::DrawSheet(entries, 4));
     benchmark::DoNotOptimize(png);
   }
 }

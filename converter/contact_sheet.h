@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "converter/decoded.h"
-#include "converter/png_format.h"
+#include "pictures/decoded.h"
+#include "pictures/png_format.h"
 
 namespace converter {
 
@@ -29,6 +29,6 @@ struct SheetLayout {
 };
 
 SheetLayout LayOutSheet(const std::vector<SheetEntry>& entries, int scale);
-BilevelImage DrawSheet(const std::vector<SheetEntry>& entries, int scale);
+pictures::BilevelImage DrawSheet(const std::vector<SheetEntry>& entries, int scale);
 
 }  // namespace converter

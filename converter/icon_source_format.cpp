@@ -10,19 +10,19 @@ icon::IconFilePath IconSourcePathFor(const std::string& given_path) {
   return icon::FormIconFilePath(platform::UpperCaseFileName(given_path));
 }
 
-Decoded ReadIconSource(std::istream& in) {
+pictures::Decoded ReadIconSource(std::istream& in) {
   platform::TextReader reader(in);
   return ReadIconSource(reader);
 }
 
-Decoded ReadIconSource(platform::TextReader& in) {
+pictures::Decoded ReadIconSource(platform::TextReader& in) {
   icon::Icon loaded;
   if (!icon::ReadIconSource(in, loaded))
-    return Refused("not an icon file (no IcnT declaration in its first 12 lines)");
+    return pictures::Refused("not an icon file (no IcnT declaration in its first 12 lines)");
   // A value above 0xff after row 31 leaves its high byte in a spare byte; it is no pixel.
   loaded.bytes[icon::kFileRows] = 0;
   loaded.bytes[icon::kPlaneStride + icon::kFileRows] = 0;
-  return Accepted(loaded);
+  return pictures::Accepted(loaded);
 }
 
 }  // namespace converter

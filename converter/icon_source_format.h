@@ -5,8 +5,8 @@
 #include <istream>
 #include <string>
 
-#include "converter/decoded.h"
 #include "icon/icon_source_file.h"
+#include "pictures/decoded.h"
 
 namespace converter {
 
@@ -15,7 +15,7 @@ namespace converter {
 icon::IconFilePath IconSourcePathFor(const std::string& given_path);
 
 // kav's Load: the declaration among the first 12 lines, then the values.
-Decoded ReadIconSource(platform::TextReader& in);
-Decoded ReadIconSource(std::istream& in);
+pictures::Decoded ReadIconSource(platform::TextReader& in);
+pictures::Decoded ReadIconSource(std::istream& in);
 
 }  // namespace converter

@@ -16,10 +16,8 @@
 
 #include "converter/contact_sheet.h"
 #include "converter/icon_source_format.h"
-#include "converter/pbm_format.h"
-#include "converter/png_format.h"
-#include "converter/text_format.h"
-#include "converter/xbm_format.h"
+#include "pictures/picture_file.h"
+#include "pictures/png_format.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/file_batch.h"
 
@@ -46,40 +44,32 @@ constexpr std::string_view kUsageText =
     "Exit codes: 0 done, 1 usage error, 2 an input cannot be read, 3 an input is not an\n"
     "icon, 4 an output cannot be written.\n";
 constexpr int kLargestScale = 32;
-// Far more than any 16x32 image needs; a larger file is not read into memory.
-constexpr size_t kLargestImageFile = 16u << 20;
 
-std::string Lower(std::string_view s) {
-  std::string lower(s);
-  for (char& c : lower)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return lower;
+// Every format but the icon source file is a picture format.
+constexpr std::pair<Format, pictures::PictureFormat> kPictureFormats[] = {
+    {Format::kPng, pictures::PictureFormat::kPng},
+    {Format::kXbm, pictures::PictureFormat::kXbm},
+    {Format::kPbm, pictures::PictureFormat::kPbm},
+    {Format::kText, pictures::PictureFormat::kText},
+};
+
+pictures::PictureFormat PictureFormatOf(Format format) {
+  for (const auto& [ours, picture] : kPictureFormats)
+    if (ours == format) return picture;
+  return pictures::PictureFormat::kText;
 }
 
 std::optional<Format> FormatNamed(std::string_view name) {
-  const std::string lower = Lower(name);
-  if (lower == ".c") return Format::kIconSource;
-  if (lower == ".png") return Format::kPng;
-  if (lower == ".xbm") return Format::kXbm;
-  if (lower == ".pbm") return Format::kPbm;
-  if (lower == ".txt") return Format::kText;
+  if (name == ".c" || name == ".C") return Format::kIconSource;
+  const std::optional<pictures::PictureFormat> picture = pictures::PictureFormatOfExtension(name);
+  for (const auto& [ours, theirs] : kPictureFormats)
+    if (picture == theirs) return ours;
   return std::nullopt;
 }
 
 std::string ExtensionOf(Format format) {
-  switch (format) {
-    case Format::kIconSource:
-      return ".C";
-    case Format::kPng:
-      return ".png";
-    case Format::kXbm:
-      return ".xbm";
-    case Format::kPbm:
-      return ".pbm";
-    case Format::kText:
-      break;
-  }
-  return ".txt";
+  if (format == Format::kIconSource) return ".C";
+  return std::string(pictures::ExtensionOf(PictureFormatOf(format)));
 }
 
 struct UsageError {
@@ -192,24 +182,23 @@ class Conversion {
     std::string bytes;
     const Format format = given == "-" ? Format::kText : *FormatOfPath(given);
     if (given == "-") {
-      if (!ReadUpTo(files_.in, kLargestImageFile + 1, bytes))
+      if (!ReadUpTo(files_.in, pictures::kLargestPictureFile + 1, bytes))
         return CannotRead(reading, "Input/output error");
     } else {
       if (format == Format::kIconSource) reading.path = IconSourcePathFor(given).path;
       // One byte past the largest image, so that a file too large is still seen to be.
       platform::FileStart read = platform::ReadFileStart(
-          reading.path,
-          format == Format::kIconSource ? icon::kIconFileReadLimit : kLargestImageFile + 1);
+          reading.path, format == Format::kIconSource ? icon::kIconFileReadLimit
+                                                      : pictures::kLargestPictureFile + 1);
       if (!read.ok) return CannotRead(reading, read.error);
       bytes = std::move(read.bytes);
     }
-    Decoded decoded;
+    pictures::Decoded decoded;
     if (format == Format::kIconSource) {
       platform::TextReader reader(bytes);
       decoded = ReadIconSource(reader);
     } else {
-      decoded = bytes.size() > kLargestImageFile ? Refused("too large to be an icon image")
-                                                 : Decode(format, bytes);
+      decoded = pictures::DecodePicture(PictureFormatOf(format), bytes);
     }
     if (!decoded.ok) {
       Say(Shown(reading.path) + ": " + decoded.problem);
@@ -243,7 +232,7 @@ class Conversion {
       }
     }
     if (bytes.empty()) {
-      Say("cannot write " + path + ": " + PngEncoderProblem());
+      Say("cannot write " + path + ": " + pictures::PngEncoderProblem());
       return ExitCode::kCannotWrite;
     }
     const platform::ReplaceResult replaced = platform::ReplaceFileAtomically(path, bytes);
@@ -256,37 +245,12 @@ class Conversion {
 
   static std::string Encode(const icon::Icon& icon, Format format, const std::string& given,
                             int scale) {
-    switch (format) {
-      case Format::kIconSource:
-        return icon::IconSourceText(icon, IconSourcePathFor(given).name);
-      case Format::kPng:
-        return EncodeBilevelPng(ScaledIcon(icon, scale));
-      case Format::kXbm:
-        return EncodeXbm(icon, XbmNameOf(fs::path(given).stem().string()));
-      case Format::kPbm:
-        return EncodePbm(icon);
-      case Format::kText:
-        break;
-    }
-    return EncodeText(icon);
+    if (format == Format::kIconSource)
+      return icon::IconSourceText(icon, IconSourcePathFor(given).name);
+    return pictures::EncodePicture(icon, PictureFormatOf(format), given, scale);
   }
 
  private:
-  static Decoded Decode(Format format, std::string_view bytes) {
-    switch (format) {
-      case Format::kPng:
-        return DecodePng(bytes);
-      case Format::kXbm:
-        return DecodeXbm(bytes);
-      case Format::kPbm:
-        return DecodePbm(bytes);
-      case Format::kText:
-      case Format::kIconSource:
-        break;
-    }
-    return DecodeText(bytes);
-  }
-
   static std::string Shown(const std::string& path) {
     return path == "-" ? "standard input" : path;
   }
@@ -361,9 +325,10 @@ ExitCode DrawContactSheet(Conversion& run, const Options& options) {
     run.Say(sheet + " is not written: none of the inputs is an icon");
     return code;
   }
-  return Worse(code,
-               run.Write(sheet, EncodeBilevelPng(DrawSheet(entries, options.scale.value_or(4))),
-                         Format::kPng, read));
+  return Worse(
+      code,
+      run.Write(sheet, pictures::EncodeBilevelPng(DrawSheet(entries, options.scale.value_or(4))),
+                Format::kPng, read));
 }
 
 }  // namespace

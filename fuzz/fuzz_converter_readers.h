@@ -6,14 +6,14 @@
 #include <string>
 #include <string_view>
 
-#include "converter/decoded.h"
+#include "pictures/decoded.h"
 
 namespace fuzz {
 
 template <typename Decode, typename Encode>
 void CheckReader(const uint8_t* data, size_t size, Decode decode, Encode encode) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  const converter::Decoded read = decode(bytes);
+  const pictures::Decoded read = decode(bytes);
   if (!read.ok) {
     if (read.problem.empty()) std::abort();
     return;
@@ -22,7 +22,7 @@ void CheckReader(const uint8_t* data, size_t size, Decode decode, Encode encode)
       read.icon.bytes[icon::kPlaneStride + icon::kFileRows] != 0)
     std::abort();
   const std::string written = encode(read.icon);
-  const converter::Decoded again = decode(written);
+  const pictures::Decoded again = decode(written);
   if (!again.ok || !(again.icon == read.icon)) std::abort();
 }
 

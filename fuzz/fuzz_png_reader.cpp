@@ -1,10 +1,10 @@
 // Fuzzes kavconv's PNG reader (libpng underneath): arbitrary bytes as a PNG file.
-#include "converter/png_format.h"
 #include "fuzz_converter_readers.h"
+#include "pictures/png_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::CheckReader(data, size, converter::DecodePng, [](const icon::Icon& icon) {
-    return converter::EncodeBilevelPng(converter::ScaledIcon(icon, 1));
+  fuzz::CheckReader(data, size, pictures::DecodePng, [](const icon::Icon& icon) {
+    return pictures::EncodeBilevelPng(pictures::ScaledIcon(icon, 1));
   });
   return 0;
 }

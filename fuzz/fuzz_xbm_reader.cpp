@@ -1,9 +1,9 @@
 // Fuzzes kavconv's X bitmap reader: arbitrary bytes as an XBM file.
-#include "converter/xbm_format.h"
 #include "fuzz_converter_readers.h"
+#include "pictures/xbm_format.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  fuzz::CheckReader(data, size, converter::DecodeXbm,
-                    [](const icon::Icon& icon) { return converter::EncodeXbm(icon, "fuzz"); });
+  fuzz::CheckReader(data, size, pictures::DecodeXbm,
+                    [](const icon::Icon& icon) { return pictures::EncodeXbm(icon, "fuzz"); });
   return 0;
 }

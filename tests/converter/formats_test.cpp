@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "converter/icon_source_format.h"
-#include "converter/pbm_format.h"
-#include "converter/png_format.h"
-#include "converter/text_format.h"
-#include "converter/xbm_format.h"
+#include "pictures/pbm_format.h"
+#include "pictures/png_format.h"
+#include "pictures/text_format.h"
+#include "pictures/xbm_format.h"
 #include "test_files.h"
 
 namespace {
 
-using converter::Decoded;
 using converter_test::IconOf;
 using converter_test::Picture;
+using pictures::Decoded;
 
 Decoded ReadC(const std::string& text) {
   std::istringstream in(text);
@@ -37,14 +37,14 @@ struct Codec {
 std::vector<Codec> Codecs() {
   return {
       {"C", [](const icon::Icon& i) { return icon::IconSourceText(i, "ROUND"); }, ReadC},
-      {"png", [](const icon::Icon& i) { return EncodeBilevelPng(converter::ScaledIcon(i, 1)); },
-       [](const std::string& b) { return converter::DecodePng(b); }},
-      {"xbm", [](const icon::Icon& i) { return converter::EncodeXbm(i, "round"); },
-       [](const std::string& b) { return converter::DecodeXbm(b); }},
-      {"pbm", [](const icon::Icon& i) { return converter::EncodePbm(i); },
-       [](const std::string& b) { return converter::DecodePbm(b); }},
-      {"txt", [](const icon::Icon& i) { return converter::EncodeText(i); },
-       [](const std::string& b) { return converter::DecodeText(b); }},
+      {"png", [](const icon::Icon& i) { return EncodeBilevelPng(pictures::ScaledIcon(i, 1)); },
+       [](const std::string& b) { return pictures::DecodePng(b); }},
+      {"xbm", [](const icon::Icon& i) { return pictures::EncodeXbm(i, "round"); },
+       [](const std::string& b) { return pictures::DecodeXbm(b); }},
+      {"pbm", [](const icon::Icon& i) { return pictures::EncodePbm(i); },
+       [](const std::string& b) { return pictures::DecodePbm(b); }},
+      {"txt", [](const icon::Icon& i) { return pictures::EncodeText(i); },
+       [](const std::string& b) { return pictures::DecodeText(b); }},
   };
 }
 
@@ -94,21 +94,21 @@ TEST(Writers, PutTheTopLeftAndBottomRightPixelsWhereTheirFormatsSay) {
   icon::SetPixel(corners, 15, 31);
   icon::SetPixel(corners, 8, 1);
 
-  const std::string pbm = converter::EncodePbm(corners);
+  const std::string pbm = pictures::EncodePbm(corners);
   ASSERT_EQ(pbm.size(), 9u + 64u);
   EXPECT_EQ(pbm.substr(0, 9), "P4\n16 32\n");
   EXPECT_EQ(static_cast<uint8_t>(pbm[9]), 0x80);      // row 0, columns 0-7
   EXPECT_EQ(static_cast<uint8_t>(pbm[9 + 3]), 0x80);  // row 1, columns 8-15
   EXPECT_EQ(static_cast<uint8_t>(pbm.back()), 0x01);
 
-  const std::string xbm = converter::EncodeXbm(corners, "corner");
+  const std::string xbm = pictures::EncodeXbm(corners, "corner");
   EXPECT_EQ(xbm.substr(0, 95),
             "#define corner_width 16\n#define corner_height 32\n\n"
             "static unsigned char corner_bits[] = {\n 0x01,");
   EXPECT_NE(xbm.find(" 0x00, 0x01, 0x00,"), std::string::npos);  // row 1: column 8 is bit 0
   EXPECT_EQ(xbm.substr(xbm.size() - 9), " 0x80 };\n");
 
-  const std::string text = converter::EncodeText(corners);
+  const std::string text = pictures::EncodeText(corners);
   EXPECT_EQ(text.substr(0, 34), "#...............\n........#.......\n");
   EXPECT_EQ(text.substr(text.size() - 17), "...............#\n");
 }
@@ -116,7 +116,7 @@ TEST(Writers, PutTheTopLeftAndBottomRightPixelsWhereTheirFormatsSay) {
 TEST(Writers, ThePngIsOneBitGreyAndScaledSharply) {
   icon::Icon dot;
   icon::SetPixel(dot, 1, 2);
-  const std::string png = converter::EncodeBilevelPng(converter::ScaledIcon(dot, 3));
+  const std::string png = pictures::EncodeBilevelPng(pictures::ScaledIcon(dot, 3));
   ASSERT_GT(png.size(), 33u);
   // IHDR: width, height, bit depth 1, colour type 0 (grey).
   const auto u32 = [&](size_t at) {
@@ -187,12 +187,12 @@ TEST(Readers, AcceptWhatOtherWritersWrite) {
     std::string what;
     Decoded read;
   } cases[] = {
-      {"P1 with comments", converter::DecodePbm(p1)},
-      {"P4 with a comment", converter::DecodePbm(p4)},
-      {"text, CR LF", converter::DecodeText(text_crlf)},
-      {"text, X and blank", converter::DecodeText(text_other)},
-      {"X10 shorts", converter::DecodeXbm(x10)},
-      {"decimal values, height first", converter::DecodeXbm(xbm_decimal)},
+      {"P1 with comments", pictures::DecodePbm(p1)},
+      {"P4 with a comment", pictures::DecodePbm(p4)},
+      {"text, CR LF", pictures::DecodeText(text_crlf)},
+      {"text, X and blank", pictures::DecodeText(text_other)},
+      {"X10 shorts", pictures::DecodeXbm(x10)},
+      {"decimal values, height first", pictures::DecodeXbm(xbm_decimal)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -205,18 +205,18 @@ TEST(Readers, TextTakesEveryCharacterOfItsTwoSets) {
   std::vector<std::string> lines(32, "#X*1.- 0#X*1.- 0");
   std::string text;
   for (const std::string& line : lines) text += line + "\n";
-  const Decoded read = converter::DecodeText(text);
+  const Decoded read = pictures::DecodeText(text);
   ASSERT_TRUE(read.ok) << read.problem;
   EXPECT_EQ(Picture(read.icon).substr(0, 17), "####....####....\n");
 }
 
 std::string Bilevel17x32Png() {
-  return converter::EncodeBilevelPng(converter::BilevelImage(17, 32));
+  return pictures::EncodeBilevelPng(pictures::BilevelImage(17, 32));
 }
 
 TEST(Readers, RefuseWhatIsNotAnIconAndSaySo) {
-  const std::string good_png = converter::EncodeBilevelPng(converter::BilevelImage(16, 32));
-  std::string p4_short = converter::EncodePbm(icon::Icon{});
+  const std::string good_png = pictures::EncodeBilevelPng(pictures::BilevelImage(16, 32));
+  std::string p4_short = pictures::EncodePbm(icon::Icon{});
   p4_short.pop_back();
   std::string text_17(32 * 18, '.');
   for (size_t i = 17; i < text_17.size(); i += 18) text_17[i] = '\n';
@@ -229,43 +229,43 @@ TEST(Readers, RefuseWhatIsNotAnIconAndSaySo) {
     Decoded read;
     std::string says;
   } cases[] = {
-      {"truncated PNG", converter::DecodePng(good_png.substr(0, good_png.size() - 20)),
+      {"truncated PNG", pictures::DecodePng(good_png.substr(0, good_png.size() - 20)),
        "damaged PNG"},
-      {"17x32 PNG", converter::DecodePng(Bilevel17x32Png()), "17x32 pixels; an icon is 16x32"},
-      {"PNG junk", converter::DecodePng(junk), "damaged PNG"},
-      {"not a PNG", converter::DecodePng("GIF89a"), "not a PNG"},
-      {"17x32 PBM", converter::DecodePbm("P4\n17 32\n"), "17x32 pixels"},
-      {"short P4", converter::DecodePbm(p4_short), "ends before"},
-      {"P1 with a 2", converter::DecodePbm("P1 16 32 2"), "other than 0 or 1"},
-      {"PBM junk", converter::DecodePbm("\x01\x02\x03"), "not a PBM"},
-      {"XBM 17 wide", converter::DecodeXbm(xbm_17), "17x32 pixels"},
+      {"17x32 PNG", pictures::DecodePng(Bilevel17x32Png()), "17x32 pixels; an icon is 16x32"},
+      {"PNG junk", pictures::DecodePng(junk), "damaged PNG"},
+      {"not a PNG", pictures::DecodePng("GIF89a"), "not a PNG"},
+      {"17x32 PBM", pictures::DecodePbm("P4\n17 32\n"), "17x32 pixels"},
+      {"short P4", pictures::DecodePbm(p4_short), "ends before"},
+      {"P1 with a 2", pictures::DecodePbm("P1 16 32 2"), "other than 0 or 1"},
+      {"PBM junk", pictures::DecodePbm("\x01\x02\x03"), "not a PBM"},
+      {"XBM 17 wide", pictures::DecodeXbm(xbm_17), "17x32 pixels"},
       {"XBM short of values",
-       converter::DecodeXbm("#define a_width 16\n#define a_height 32\n"
-                            "static char a_bits[] = { 0x00, 0x01 };"),
+       pictures::DecodeXbm("#define a_width 16\n#define a_height 32\n"
+                           "static char a_bits[] = { 0x00, 0x01 };"),
        "only 2 of its 64"},
       {"XBM value too big",
-       converter::DecodeXbm("#define a_width 16\n#define a_height 32\nstatic char a_bits[] = "
-                            "{ 0x100,"),
+       pictures::DecodeXbm("#define a_width 16\n#define a_height 32\nstatic char a_bits[] = "
+                           "{ 0x100,"),
        "malformed value"},
-      {"XBM junk", converter::DecodeXbm("\x7f\x45\x4c\x46"), "not an X bitmap"},
-      {"text 17 wide", converter::DecodeText(text_17), "17x32 pixels"},
-      {"text of 31 lines", converter::DecodeText(std::string(31 * 17, '.')), "x1 pixels"},
+      {"XBM junk", pictures::DecodeXbm("\x7f\x45\x4c\x46"), "not an X bitmap"},
+      {"text 17 wide", pictures::DecodeText(text_17), "17x32 pixels"},
+      {"text of 31 lines", pictures::DecodeText(std::string(31 * 17, '.')), "x1 pixels"},
       {"text with a short line",
-       converter::DecodeText(std::string(16, '.') + "\n" +
-                             [] {
-                               std::string rest;
-                               for (int i = 0; i < 31; ++i)
-                                 rest += (i == 4 ? "..." : std::string(16, '.')) + "\n";
-                               return rest;
-                             }()),
+       pictures::DecodeText(std::string(16, '.') + "\n" +
+                            [] {
+                              std::string rest;
+                              for (int i = 0; i < 31; ++i)
+                                rest += (i == 4 ? "..." : std::string(16, '.')) + "\n";
+                              return rest;
+                            }()),
        "line 6 has 3 characters"},
       {"text with a letter",
-       converter::DecodeText("a" + std::string(15, '.') + "\n" +
-                             [] {
-                               std::string rest;
-                               for (int i = 0; i < 31; ++i) rest += std::string(16, '.') + "\n";
-                               return rest;
-                             }()),
+       pictures::DecodeText("a" + std::string(15, '.') + "\n" +
+                            [] {
+                              std::string rest;
+                              for (int i = 0; i < 31; ++i) rest += std::string(16, '.') + "\n";
+                              return rest;
+                            }()),
        "line 1, column 1 is not a pixel"},
   };
   for (const auto& c : cases) {
@@ -303,16 +303,16 @@ TEST(PngReader, ADarkPixelIsGreyUnder128AndAlphaFrom128) {
   std::string png(size, '\0');
   ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, ga.data(), 0, nullptr));
   png.resize(size);
-  const Decoded read = converter::DecodePng(png);
+  const Decoded read = pictures::DecodePng(png);
   ASSERT_TRUE(read.ok) << read.problem;
   EXPECT_EQ(Picture(read.icon), Picture(expected));
 }
 
 TEST(XbmName, IsACIdentifierMadeOfTheFileName) {
-  EXPECT_EQ(converter::XbmNameOf("smile"), "smile");
-  EXPECT_EQ(converter::XbmNameOf("my-icon.v2"), "my_icon_v2");
-  EXPECT_EQ(converter::XbmNameOf("3d"), "_3d");
-  EXPECT_EQ(converter::XbmNameOf(""), "icon");
+  EXPECT_EQ(pictures::XbmNameOf("smile"), "smile");
+  EXPECT_EQ(pictures::XbmNameOf("my-icon.v2"), "my_icon_v2");
+  EXPECT_EQ(pictures::XbmNameOf("3d"), "_3d");
+  EXPECT_EQ(pictures::XbmNameOf(""), "icon");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "converter/contact_sheet.h"
-#include "converter/png_format.h"
+#include "pictures/png_format.h"
 #include "test_files.h"
 
 namespace {
@@ -220,7 +220,7 @@ TEST_F(Interchange, ImageMagickReadsThePixelsOfEveryPngKavconvWrites) {
   for (const auto& [name, picture] : converter_test::TestIcons())
     if (name == "clear" || name == "full" || name == "mixed")
       entries.push_back({name + ".txt", picture});
-  const converter::BilevelImage drawn = converter::DrawSheet(entries, 4);
+  const pictures::BilevelImage drawn = converter::DrawSheet(entries, 4);
   EXPECT_EQ(Shell("identify -format '%w %h' set.png").out,
             std::to_string(drawn.width_px()) + " " + std::to_string(drawn.height_px()));
   const std::string grey = Shell("convert set.png -depth 8 gray:-").out;

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "converter/contact_sheet.h"
-#include "converter/png_format.h"
-#include "converter/text_format.h"
 #include "icon/icon_source_file.h"
+#include "pictures/png_format.h"
+#include "pictures/text_format.h"
 #include "test_files.h"
 
 namespace {
@@ -95,7 +95,7 @@ TEST_F(KavconvProgram, ToWritesEachInputBesideItAndGoesOnPastABadOne) {
   std::filesystem::create_directory(dir.Path("set"));
   dir.Write("set/a.txt", Picture(Smile()));
   dir.Write("set/bad.txt", "not an icon\n");
-  dir.Write("set/b.txt", converter::EncodeText(icon::Icon{}));
+  dir.Write("set/b.txt", pictures::EncodeText(icon::Icon{}));
   const Ran ran = Run({"--to", "png", "--scale", "2", "set/a.txt", "set/bad.txt", "set/b.txt"});
   EXPECT_EQ(ran.code, 3);
   EXPECT_EQ(ran.err, "kavconv: set/bad.txt: the image is 11x1 pixels; an icon is 16x32\n");
@@ -125,7 +125,7 @@ TEST_F(KavconvProgram, ABatchFindsEveryNamesOtherLetterCase) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"TOAD.PNG", "frog.c", "frog.png", "newt.png",
                                              "newt.txt", "toad.c"}));
-  const std::string png = converter::EncodeBilevelPng(converter::ScaledIcon(Smile(), 1));
+  const std::string png = pictures::EncodeBilevelPng(pictures::ScaledIcon(Smile(), 1));
   for (const char* written : {"set/TOAD.PNG", "set/frog.png", "set/newt.png"})
     EXPECT_EQ(dir.Read(written), png) << written;
 }
@@ -177,9 +177,9 @@ TEST_F(KavconvProgram, HelpAndVersionGoToStandardOutput) {
 
 // Each bad input: its code and message, and out.png (an old one) left exactly as it was.
 TEST_F(KavconvProgram, BadInputGetsAClearMessageTheRightCodeAndNoOutput) {
-  const std::string png = converter::EncodeBilevelPng(converter::ScaledIcon(Smile(), 1));
+  const std::string png = pictures::EncodeBilevelPng(pictures::ScaledIcon(Smile(), 1));
   dir.Write("truncated.png", png.substr(0, png.size() / 2));
-  dir.Write("wide.png", converter::EncodeBilevelPng(converter::BilevelImage(17, 32)));
+  dir.Write("wide.png", pictures::EncodeBilevelPng(pictures::BilevelImage(17, 32)));
   dir.Write("wide.xbm", "#define w_width 17\n#define w_height 32\nstatic char w_bits[] = {0};\n");
   std::string junk;
   for (int i = 0; i < 300; ++i) junk += static_cast<char>((i * 151 + 7) % 256);
@@ -256,7 +256,7 @@ TEST_F(KavconvProgram, NeverWritesOverAnInput) {
       {{"SMILE.C", "smile.c"}, "SMILE.C"},  // the name rule makes it SMILE.C
       {{"--sheet", "pic.png", "SMILE.C", "pic.png"}, "pic.png"},
   };
-  dir.Write("pic.png", converter::EncodeBilevelPng(converter::ScaledIcon(Smile(), 1)));
+  dir.Write("pic.png", pictures::EncodeBilevelPng(pictures::ScaledIcon(Smile(), 1)));
   const std::string before = dir.Read("pic.txt");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments[1]);
@@ -292,7 +292,7 @@ TEST_F(KavconvProgram, ASheetHoldsTheIconsThatCouldBeReadAndNamesTheOthers) {
   image.format = PNG_FORMAT_GRAY;
   std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr));
-  const converter::BilevelImage drawn = converter::DrawSheet(entries, 4);
+  const pictures::BilevelImage drawn = converter::DrawSheet(entries, 4);
   ASSERT_EQ(static_cast<int>(image.width), drawn.width_px());
   ASSERT_EQ(static_cast<int>(image.height), drawn.height_px());
   // Each icon at scale 4 where the layout puts it, and a name (some dark pixels) under it.
@@ -323,7 +323,7 @@ TEST(ContactSheet, NamesAreDrawnByTheirCharacters) {
   auto sheet = [](const std::string& name) {
     return converter::DrawSheet({{name, icon::Icon{}}}, 1);
   };
-  auto same = [](const converter::BilevelImage& a, const converter::BilevelImage& b) {
+  auto same = [](const pictures::BilevelImage& a, const pictures::BilevelImage& b) {
     if (a.width_px() != b.width_px() || a.height_px() != b.height_px()) return false;
     for (int y = 0; y < a.height_px(); ++y)
       if (!std::equal(a.Row(y), a.Row(y) + a.stride(), b.Row(y))) return false;
@@ -332,10 +332,10 @@ TEST(ContactSheet, NamesAreDrawnByTheirCharacters) {
   EXPECT_TRUE(same(sheet("\xE6\x97\xA5\xE6\x9C\xAC.C"), sheet("??.C")));
   EXPECT_TRUE(same(sheet("bad\xFF.C"), sheet("bad?.C")));
   // STRAßE.C against STRAzE.C: the same width, and only the fifth character differs.
-  const converter::BilevelImage sharp_s = sheet(
-                                    "STRA\xC3\x9F"
-                                    "E.C"),
-                                z = sheet("STRAzE.C");
+  const pictures::BilevelImage sharp_s = sheet(
+                                   "STRA\xC3\x9F"
+                                   "E.C"),
+                               z = sheet("STRAzE.C");
   ASSERT_EQ(sharp_s.width_px(), z.width_px());
   ASSERT_EQ(sharp_s.height_px(), z.height_px());
   int left = sharp_s.width_px(), right = -1;

@@ -3,11 +3,11 @@
 // between them. P1 then holds one "0" (white) or "1" (black) per pixel, white space between
 // them optional; P4 holds, after exactly one white-space character, the rows packed 8 pixels a
 // byte, the leftmost in the top bit, each row padded to whole bytes. Black is a set pixel.
-#include "converter/pbm_format.h"
+#include "pictures/pbm_format.h"
 
 #include <cstddef>
 
-namespace converter {
+namespace pictures {
 
 namespace {
 
@@ -95,4 +95,4 @@ std::string EncodePbm(const icon::Icon& icon) {
   return out;
 }
 
-}  // namespace converter
+}  // namespace pictures

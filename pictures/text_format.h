@@ -4,13 +4,13 @@
 #include <string>
 #include <string_view>
 
-#include "converter/decoded.h"
+#include "pictures/decoded.h"
 
-namespace converter {
+namespace pictures {
 
 // Reads "#", "X", "*" and "1" as set and ".", "-", " " and "0" as clear; lines end in LF or
 // CR LF, the last one may lack its line end.
 Decoded DecodeText(std::string_view text);
 std::string EncodeText(const icon::Icon& icon);  // LF line ends
 
-}  // namespace converter
+}  // namespace pictures

@@ -4,7 +4,7 @@
 // API for a 1-bit greyscale image; libpng reports errors by longjmp, so the function that
 // calls setjmp holds nothing that needs a destructor. libpng is loaded on the first PNG only, so
 // that a conversion between other formats starts without it (and zlib) as a C tool does.
-#include "converter/png_format.h"
+#include "pictures/png_format.h"
 
 #include <dlfcn.h>
 #include <png.h>
@@ -14,7 +14,7 @@
 #include <cstring>
 #include <type_traits>
 
-namespace converter {
+namespace pictures {
 
 namespace {
 
@@ -186,4 +186,4 @@ std::string EncodeBilevelPng(const BilevelImage& image) {
   return out;
 }
 
-}  // namespace converter
+}  // namespace pictures

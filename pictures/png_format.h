@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "converter/decoded.h"
+#include "pictures/decoded.h"
 
-namespace converter {
+namespace pictures {
 
 // Any colour type and depth, interlaced or not; a pixel is set where it is dark (its
 // luminance, as 8-bit sRGB grey, under 128) and at least half opaque (alpha 128 or more).
@@ -50,4 +50,4 @@ std::string EncodeBilevelPng(const BilevelImage& image);
 // not installed.
 std::string PngEncoderProblem();
 
-}  // namespace converter
+}  // namespace pictures

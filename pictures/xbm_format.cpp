@@ -5,12 +5,12 @@
 //   static unsigned char NAME_bits[] = { 0x01, 0x80, ... };   or  static short ... (X10)
 // Each row is 2 bytes (or one short); bit 0 of each is the leftmost of its pixels. Values are
 // C numbers: hexadecimal with 0x, or decimal. C comments may stand anywhere between tokens.
-#include "converter/xbm_format.h"
+#include "pictures/xbm_format.h"
 
 #include <cstddef>
 #include <cstdint>
 
-namespace converter {
+namespace pictures {
 
 namespace {
 
@@ -175,4 +175,4 @@ std::string XbmNameOf(std::string_view stem) {
   return name;
 }
 
-}  // namespace converter
+}  // namespace pictures

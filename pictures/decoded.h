@@ -7,16 +7,20 @@
 
 #include "icon/icon_bitmap.h"
 
-namespace converter {
+namespace pictures {
 
 inline constexpr int kIconWidth = 16;
 inline constexpr int kIconHeight = 32;
 
-// A reader's answer: ok with the icon, or the reason the input is not an icon.
+// A reader's answer: ok with the icon, or the reason the input is not an icon. A picture of
+// another size also gives its size, for a program that words the refusal its own way.
 struct Decoded {
   bool ok = false;
   icon::Icon icon;
   std::string problem;
+  bool wrong_size = false;
+  long long width_px = 0;
+  long long height_px = 0;
 };
 
 inline Decoded Refused(std::string problem) {
@@ -27,8 +31,12 @@ inline Decoded Accepted(const icon::Icon& icon) {
 }
 // The one wording for an image of another size.
 inline Decoded WrongSize(long long width, long long height) {
-  return Refused("the image is " + std::to_string(width) + "x" + std::to_string(height) +
-                 " pixels; an icon is 16x32");
+  Decoded refused = Refused("the image is " + std::to_string(width) + "x" + std::to_string(height) +
+                            " pixels; an icon is 16x32");
+  refused.wrong_size = true;
+  refused.width_px = width;
+  refused.height_px = height;
+  return refused;
 }
 
-}  // namespace converter
+}  // namespace pictures

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "converter/decoded.h"
+#include "pictures/decoded.h"
 
-namespace converter {
+namespace pictures {
 
 Decoded DecodeXbm(std::string_view text);
 // `name` is the stem of the C identifiers (NAME_width, NAME_height, NAME_bits).
@@ -19,4 +19,4 @@ std::string EncodeXbm(const icon::Icon& icon, const std::string& name);
 // prefixed with "_"; an empty stem gives "icon".
 std::string XbmNameOf(std::string_view stem);
 
-}  // namespace converter
+}  // namespace pictures

@@ -1,13 +1,13 @@
 // The icon as text. The whole text is split into lines first, so that a picture of another
 // size is reported with its size (its longest line by its number of lines) rather than at the
 // first line that does not fit.
-#include "converter/text_format.h"
+#include "pictures/text_format.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <vector>
 
-namespace converter {
+namespace pictures {
 
 namespace {
 
@@ -81,4 +81,4 @@ std::string EncodeText(const icon::Icon& icon) {
   return text;
 }
 
-}  // namespace converter
+}  // namespace pictures

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "converter/decoded.h"
+#include "pictures/decoded.h"
 
-namespace converter {
+namespace pictures {
 
 Decoded DecodePbm(std::string_view bytes);
 std::string EncodePbm(const icon::Icon& icon);
 
-}  // namespace converter
+}  // namespace pictures
