@@ -115,8 +115,21 @@ bool SaveIconFile(const std::string& path);
 // The atomic replace every icon file goes through (a case variant of the name is replaced).
 icon::SaveResult ReplaceIconFile(const std::string& path, const std::string& bytes);
 void ShowFileName(const std::string& path);
+void ClearNameArea();
+// A message box of one line with OK, as wide as its text (a picture's refusal, for one).
+void ShowTextBox(const std::string& text);
 void OpenIconFileDialog(const std::string& title, toolkit::Handler completion);
 std::string DialogPath();
+
+// ---- picture_files.cpp: pictures loaded as unsaved work, and Export -------------------------
+// A name ending in .png, .xbm, .pbm or .txt, letter case ignored.
+bool IsPictureName(const std::string& path);
+// Load's last step for a picture: the icon it holds as unsaved work with no current file, one
+// undo step; or the box with the reason it is no icon, or the critical-error box, changing
+// nothing.
+void LoadPictureFile(const std::string& path);
+int ExportCommand(FrameHandle frame, AreaHandle area);
+int ExportCompletion(FrameHandle dialog, AreaHandle unused);
 
 // ---- undo_commands.cpp: Ctrl+Z, Ctrl+Y / Ctrl+Shift+Z, and the recovery file -------------------
 int UndoCommand(FrameHandle frame, AreaHandle area);

@@ -61,6 +61,27 @@ FrameHandle ShowMessageBox(int x1, int y1, int x2, int y2, const char* text,
   return toolkit::WindowFrame(window);
 }
 
+}  // namespace
+
+// A box of one line of text and OK at its right, as wide as the text needs, standing where the
+// editor's other boxes stand unless that would run off the screen; a text wider than the
+// screen is cut.
+void ShowTextBox(const std::string& text) {
+  constexpr int kGlyphWidth = 8, kMargin = 10, kLeft = 100;
+  const int screen_right = toolkit::LastScreenX();
+  const int widest = screen_right + 1 - 2 * kMargin;
+  std::string shown = text;
+  const size_t fits = static_cast<size_t>((widest - 40) / kGlyphWidth - 2);
+  if (shown.size() > fits) shown = shown.substr(0, fits - 3) + "...";
+  const int width = std::max(210, static_cast<int>(shown.size()) * kGlyphWidth + 40);
+  const int x1 = std::min(kLeft, screen_right - kMargin - width);
+  const BoxButton ok = {width - 40, 20, width - 10, 40, 7, 5, "OK", CloseMessageBox};
+  CloseBoxByKeys(
+      ShowMessageBox(x1, 100, x1 + width, 150, shown.c_str(), &ok, 1, x1 + width - 25, 135));
+}
+
+namespace {
+
 void ShowNotIconFileBox() {
   const BoxButton ok = {170, 20, 200, 40, 7, 5, "OK", CloseMessageBox};
   CloseBoxByKeys(ShowMessageBox(100, 100, 310, 150, "This is not an icon file", &ok, 1, 285, 135));
@@ -99,14 +120,14 @@ bool CurrentFileExists() {
   return !CurrentFilePath.empty() && platform::FileExists(CurrentFilePath);
 }
 
+}  // namespace
+
 void ClearNameArea() {
   const toolkit::Rect f = toolkit::FrameRect(FilePanel);
   toolkit::BeginFrameUpdate(FilePanel);
   FillRect(f.x1 + kNameLeft, f.y1 + kNameTop, f.x1 + kNameRight, f.y1 + kNameBottom, PaperColour);
   toolkit::EndUpdate();
 }
-
-}  // namespace
 
 icon::SaveResult ReplaceIconFile(const std::string& path, const std::string& bytes) {
   // The replace looks for another letter case of a missing name itself.
@@ -356,11 +377,16 @@ int LoadCompletion(FrameHandle dialog, AreaHandle) {
   return 0;
 }
 
-// The file is opened before anything is cleared: a file that cannot be read leaves the icon,
+// A picture's name (.png, .xbm, .pbm, .txt) opens the picture. The file is opened before
+// anything is cleared: a file that cannot be read leaves the icon,
 // the name area, the current file and the flag as they were. A load that cleared the icon is an
 // undo step; after "This is not an icon file" the editor holds no current file, as the empty
 // name area says, so that Save asks for a name.
 void LoadIconFile(const std::string& chosen_path) {
+  if (IsPictureName(chosen_path)) {
+    LoadPictureFile(chosen_path);
+    return;
+  }
   const std::string path = FileForChosenName(chosen_path);
   platform::OpenResult file = platform::OpenForReading(path, icon::kIconFileReadLimit);
   if (!file.stream) {

@@ -59,6 +59,7 @@ void SetUpMainScreen() {
   toolkit::AddMenuEntry(file_menu, "~L~oad", 1, LoadCommand);
   toolkit::AddMenuEntry(file_menu, "~S~ave", 1, SaveCommand);
   toolkit::AddMenuEntry(file_menu, "Sa~v~e as", 1, SaveAsCommand);
+  toolkit::AddMenuEntry(file_menu, "~E~xport...", 1, ExportCommand);
   toolkit::AddMenuEntry(file_menu, "-", 0, nullptr);
   toolkit::AddMenuEntry(file_menu, "E~x~it", 1, ExitCommand);
   toolkit::MenuHandle edit_menu = toolkit::CreateMenu(font);

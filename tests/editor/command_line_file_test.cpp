@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "pictures/png_format.h"
 #include "tests/editor/file_flow.h"
 #include "toolkit/toolkit.h"
 
@@ -32,7 +33,7 @@ class KavCommandLineFileTest : public KavTest {
 };
 
 TEST_F(KavCommandLineFileTest, OpensTheNamedFileByTheNameRule) {
-  for (const char* given : {"SMILE.C", "smile", "smile.txt"}) {
+  for (const char* given : {"SMILE.C", "smile", "smile.bak"}) {
     SCOPED_TRACE(given);
     editor::ResetEditorState();
     StartKavWith({given});
@@ -51,6 +52,25 @@ TEST_F(KavCommandLineFileTest, OpensTheNamedFileByTheNameRule) {
     fs::copy_file(fs::path(KAV_FIXTURES_DIR) / "editor" / "SMILE.C", dir_ / "SMILE.C",
                   fs::copy_options::overwrite_existing);
   }
+}
+
+// kav drawn.png: as Load takes a picture, unsaved work with no current file, or its box.
+TEST_F(KavCommandLineFileTest, APictureOpensAsUnsavedWork) {
+  const Bitmap dot = WithPixels({{5, 9}});
+  WriteFile(dir_ / "drawn.png", pictures::EncodeBilevelPng(pictures::ScaledIcon(dot, 1)));
+  StartKavWith({"drawn.png"});
+  EXPECT_EQ(Current(), dot);
+  EXPECT_TRUE(ScreenShowsIcon());
+  EXPECT_EQ(editor::CurrentFilePath, "");
+  EXPECT_EQ(editor::ModifiedFlag, 1);
+  EXPECT_EQ(s().host().title(), "KAV *");
+
+  editor::ResetEditorState();
+  WriteFile(dir_ / "wide.png", pictures::EncodeBilevelPng(pictures::ScaledIcon(dot, 2)));
+  StartKavWith({"wide.png"});
+  EXPECT_TRUE(ShowsText("The picture is 32x64 pixels; an icon is 16x32", 0));
+  EXPECT_EQ(Current(), Bitmap{});
+  EXPECT_EQ(editor::ModifiedFlag, 0);
 }
 
 TEST_F(KavCommandLineFileTest, AFileWithoutAnIconGivesLoadsBox) {

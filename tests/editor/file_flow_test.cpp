@@ -93,7 +93,7 @@ TEST_P(KavFileFlowTest, Scenario) {
     EXPECT_TRUE(name == "SMILE.C" || name == "NOTICON.C" || name == "notadir" || name == "BAD.C" ||
                 name == "icons" || name == "LINK.C" || name == "GONE.C" || name == "KAV.CFG" ||
                 name == "smile.c" || name == "longfilename.c" || name == "odd\\name.c" ||
-                name == "SMILE.TXT" || (name.size() <= 10 && name.ends_with(".C")))
+                name == "SMILE.BAK" || (name.size() <= 10 && name.ends_with(".C")))
         << name;
   }
 }

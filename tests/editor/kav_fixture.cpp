@@ -156,7 +156,7 @@ bool KavTest::NameShown(const std::string& name) const {
 }
 
 std::string KavTest::DialogTitle() const {
-  for (const char* title : {"Save as", "Load Icon"})
+  for (const char* title : {"Save as", "Load Icon", "Export"})
     if (ShowsText(title, 15)) return title;
   return "";
 }

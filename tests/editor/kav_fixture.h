@@ -61,7 +61,7 @@ class KavTest : public ::testing::Test {
   bool NameShown(const std::string& name) const;
   // The toolkit's critical-error box stands on the screen.
   bool CriticalErrorShown() const { return ShowsText("Critical error", 15); }
-  // The title of the file dialog on the screen: "Save as", "Load Icon", or empty.
+  // The title of the file dialog on the screen: "Save as", "Load Icon", "Export", or empty.
   std::string DialogTitle() const;
 
   // Name field, then OK; or the dialog's CANCEL by Esc.

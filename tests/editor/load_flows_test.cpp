@@ -29,7 +29,7 @@ const Flow kLoadFlows[] = {
      .act =
          [](T& t) {
            t.ChooseFile('l');
-           t.ConfirmDialog("smile.txt");
+           t.ConfirmDialog("smile.bak");
          },
      .modified = 0,
      .current = "SMILE.C",
@@ -63,13 +63,14 @@ const Flow kLoadFlows[] = {
      .current = "odd\\name.c",
      .panel_name = "name",
      .smile_in_memory = true},
-    // Another extension still goes by the rule, even where a file of that name exists.
-    {.name = "ExistingTxtFileStillOpensTheCFile",
+    // Another extension (a picture's aside) still goes by the rule, even where a file of that
+    // name exists.
+    {.name = "ExistingBakFileStillOpensTheCFile",
      .act =
          [](T& t) {
-           fs::copy_file(t.dir_ / "NOTICON.C", t.dir_ / "SMILE.TXT");
+           fs::copy_file(t.dir_ / "NOTICON.C", t.dir_ / "SMILE.BAK");
            t.ChooseFile('l');
-           t.ConfirmDialog("SMILE.TXT");
+           t.ConfirmDialog("SMILE.BAK");
          },
      .modified = 0,
      .current = "SMILE.C",
