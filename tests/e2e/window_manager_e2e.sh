@@ -22,6 +22,9 @@ window_black() {
 # mode, the window's size afterwards, the picture's scale in it.
 for answer in "grant 1280 960 2" "alter 1310 980 2" "refuse 1440 800 1"; do
   read -r mode want_w want_h scale <<<"$answer"
+  # Emptied first: the background start opens the file a moment later, and until then the last
+  # manager's "ready" would still stand in it.
+  : >"$E2E_WORK/wm.out"
   "$WM" "$mode" >"$E2E_WORK/wm.out" 2>&1 &
   wm_pid=$!
   # Up to 30 s: on a loaded machine (a sanitizer build beside other builds) its start took over 10.
