@@ -2,13 +2,16 @@
 """kav beside its peers on one private Xvfb: the X `bitmap` program (x11-apps), gbdfed and mtPaint.
 
 For each program, in rounds that alternate the programs: start to first window (spawn until a
-visible window of its class exists, found by xdotool), resident memory once it has settled,
+visible window of its class exists, found by xdotool), memory once it has settled (resident,
+proportional (PSS: shared pages divided among their users) and private (Private_Clean +
+Private_Dirty from /proc/PID/smaps_rollup: what the program alone costs the machine)),
 CPU (share of one core) while the pointer moves over its drawing area (about 230 moves a
 second, one xdotool run), while it draws (the same moves with the left button held), idle, and
 input to changed pixels: the build's x_input_latency (XTEST and DAMAGE) presses the left button
 over fresh cells of the drawing area and times each press to the first change of the window's
 pixels on the server. Medians over the rounds; ratios to `bitmap`. kav is taken to its main
-screen first.
+screen first; for kav alone, Space over fresh cells (the keyboard pointer's button) with its
+release sent together with the press, so that it is already queued when kav reads the press.
 
 Usage: bench/peers_bench.py [BUILD_DIR] [--rounds N] [--seconds S] [--samples N]
        (KAV_HOST picks kav's host)
@@ -46,12 +49,16 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / TICKS
 
 
-def rss_mib(pid):
-    with open("/proc/%d/status" % pid) as f:
+def memory_mib(pid):
+    """Resident, proportional and private memory in MiB."""
+    fields = {}
+    with open("/proc/%d/smaps_rollup" % pid) as f:
         for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1]) / 1024
-    return 0.0
+            parts = line.split()
+            if len(parts) >= 2 and parts[0].endswith(":") and parts[1].isdigit():
+                fields[parts[0][:-1]] = int(parts[1]) / 1024
+    private = fields.get("Private_Clean", 0.0) + fields.get("Private_Dirty", 0.0)
+    return fields.get("Rss", 0.0), fields.get("Pss", 0.0), private
 
 
 def xdo(display, *args):
@@ -104,18 +111,20 @@ class Program:
     """cells(display, window, w, h) gives where the presses go: the first cell's window pixel, the
     step to the next and the cells in a row; None where a press changes no pixels."""
 
-    def __init__(self, name, argv, search, env=None, after_window=None, area=None, cells=None):
+    def __init__(self, name, argv, search, env=None, after_window=None, area=None, cells=None,
+                 space=False):
         self.name, self.argv, self.search = name, argv, search
         self.env, self.after_window, self.area, self.cells = env or {}, after_window, area, cells
+        self.space = space  # Space presses a cell too (kav's keyboard pointer)
 
 
-def input_latency(probe, display, window, cells, samples):
+def input_latency(probe, display, window, cells, samples, space=False):
     """Median, 10th and 90th percentile in microseconds and the missed presses, or None."""
     if probe is None or cells is None:
         return None
     (x, y), (dx, dy), columns = cells
     out = subprocess.run([probe, window, str(x), str(y), "--step", str(dx), str(dy), "--columns",
-                          str(columns), "--samples", str(samples)],
+                          str(columns), "--samples", str(samples)] + (["--space"] if space else []),
                          env=dict(os.environ, DISPLAY=display), capture_output=True, text=True)
     values = dict(f.split("=", 1) for f in out.stdout.split() if "=" in f)
     if out.returncode != 0 or "median_us" not in values:
@@ -144,11 +153,18 @@ def run_round(program, display, work, seconds, probe, samples):
         idle = cpu_during(proc.pid, lambda: time.sleep(seconds))
         moving = cpu_during(proc.pid, lambda: motion(display, window, area, seconds, False))
         drawing = cpu_during(proc.pid, lambda: motion(display, window, area, seconds, True))
-        rss = rss_mib(proc.pid)
+        rss, pss, private = memory_mib(proc.pid)
         # Last, so that the cells it paints change none of the figures above.
         cells = program.cells(display, window, ww, wh) if program.cells else None
         latency = input_latency(probe, display, window, cells, samples)
-        return first_ms, rss, moving, drawing, idle, latency
+        space = None
+        if program.space and cells is not None:
+            (x, y), step, columns = cells
+            # The rows below the ones the presses painted, above those the drawing went over.
+            rows = (samples + columns - 1) // columns
+            space = input_latency(probe, display, window, ((x, y + rows * step[1]), step, columns),
+                                  max(1, min(samples, (8 - rows) * columns)), space=True)
+        return first_ms, rss, pss, private, moving, drawing, idle, latency, space
     finally:
         proc.terminate()
         try:
@@ -235,7 +251,7 @@ def main():
     work = tempfile.mkdtemp(prefix="kav-peers.")
     programs = [
         Program("kav", [kav], ["--class", "^kav$"], after_window=kav_main_screen,
-                area=kav_grid_area, cells=kav_cells),
+                area=kav_grid_area, cells=kav_cells, space=True),
         Program("bitmap", ["bitmap", "-size", "32x32", os.path.join(work, "peer.xbm")],
                 ["--class", "^Bitmap$"], cells=bitmap_cells),
         Program("gbdfed", ["gbdfed"], ["--class", "^Gbdfed$"], cells=gbdfed_cells),
@@ -256,41 +272,52 @@ def main():
         xvfb.terminate()
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
-    columns = ["start to window ms", "RSS MiB", "CPU moving %", "CPU drawing %", "CPU idle %",
-               "input to pixels us"]
+    columns = ["start to window ms", "RSS MiB", "PSS MiB", "private MiB", "CPU moving %",
+               "CPU drawing %", "CPU idle %", "input to pixels us"]
+    latency_at = len(columns) - 1
 
     def median_of(runs, i):
-        values = [r[i] if i < 5 else r[5][0] for r in runs if i < 5 or r[5] is not None]
+        values = [r[i] if i < latency_at else r[i][0] for r in runs
+                  if i < latency_at or r[i] is not None]
         return statistics.median(values) if values else None
 
-    medians = {n: [median_of(runs, i) for i in range(6)] for n, runs in results.items()}
+    medians = {n: [median_of(runs, i) for i in range(len(columns))]
+               for n, runs in results.items()}
     print("Side by side under Xvfb 1920x1080, medians of %d rounds (programs alternated), kav "
           "host %s:" % (rounds, os.environ.get("KAV_HOST", "default")))
-    print("%-8s " % "" + " ".join("%20s" % c for c in columns))
+    print("%-8s " % "" + " ".join("%19s" % c for c in columns))
     for name, m in medians.items():
-        print("%-8s " % name + " ".join("%20s" % "-" if v is None else "%20.2f" % v for v in m))
+        print("%-8s " % name + " ".join("%19s" % "-" if v is None else "%19.2f" % v for v in m))
     if "bitmap" in medians and "kav" in medians:
         ratios = []
         for k, b in zip(medians["kav"], medians["bitmap"]):
             if k is None or b is None:
-                ratios.append("%20s" % "-")
+                ratios.append("%19s" % "-")
             elif b:
-                ratios.append("%19.2fx" % (k / b))
+                ratios.append("%18.2fx" % (k / b))
             else:
-                ratios.append("%20s" % ("same" if k == b else "-"))
+                ratios.append("%19s" % ("same" if k == b else "-"))
         print("%-8s " % "kav/bmp" + " ".join(ratios))
     print("input to changed pixels: a left press over a fresh cell (kav: grid cells; bitmap: "
           "squares; gbdfed: glyphs of the font table, which a press selects; mtPaint: canvas "
           "dots with the brush) to the first DamageNotify of the window, %d presses a round; "
           "median of the rounds' medians, and the rounds' 10th-90th percentiles:" % samples)
-    for name, runs in results.items():
-        got = [r[5] for r in runs if r[5] is not None]
+    def latency_line(label, got):
         if not got:
-            print("  %-8s -" % name)
-            continue
+            print("  %-8s -" % label)
+            return
         print("  %-8s %.0f us (p10 %.0f, p90 %.0f; %d presses with no change)" % (
-            name, statistics.median(g[0] for g in got), statistics.median(g[1] for g in got),
+            label, statistics.median(g[0] for g in got), statistics.median(g[1] for g in got),
             statistics.median(g[2] for g in got), sum(g[3] for g in got)))
+
+    for name, runs in results.items():
+        latency_line(name, [r[latency_at] for r in runs if r[latency_at] is not None])
+    for name, runs in results.items():
+        got = [r[latency_at + 1] for r in runs if r[latency_at + 1] is not None]
+        if got:
+            print("%s, Space over a fresh cell with its release sent together with the press:"
+                  % name)
+            latency_line(name, got)
 
 
 if __name__ == "__main__":

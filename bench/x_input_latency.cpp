@@ -7,6 +7,8 @@
 //   --step DX DY --columns N   where the next cells are: N across, then the next row
 //   --samples N (default 60)   --button B (default 1)
 //   --drag      hold the button from the first cell, time the motion onto each next cell
+//   --space     press and release Space over each cell instead, both sent at once (the release
+//               already queued behind the press when the program reads them)
 //   --damage-on WINDOW   watch another window for changes (the root, a child) instead
 //   --quiet-ms Q (default 40): no change for Q ms ends a sample's drawing
 //   --timeout-ms T (default 1000): a sample with no change by then is counted as missed
@@ -33,7 +35,7 @@ struct Options {
   xcb_window_t window = 0, damage_on = 0;
   int x = 0, y = 0, dx = 0, dy = 0, columns = 1;
   int samples = 60, button = 1, quiet_ms = 40, timeout_ms = 1000;
-  bool drag = false, each = false;
+  bool drag = false, each = false, space = false;
 };
 
 long long NowNs() {
@@ -45,7 +47,7 @@ long long NowNs() {
 [[noreturn]] void Usage(const char* why) {
   std::fprintf(stderr,
                "x_input_latency: %s\nusage: x_input_latency WINDOW X Y [--step DX DY] "
-               "[--columns N] [--samples N] [--button B] [--drag] [--damage-on WINDOW] "
+               "[--columns N] [--samples N] [--button B] [--drag] [--space] [--damage-on WINDOW] "
                "[--quiet-ms Q] [--timeout-ms T] [--each]\n",
                why);
   std::exit(1);
@@ -84,6 +86,8 @@ Options Parse(int argc, char** argv) {
       o.timeout_ms = next();
     } else if (a == "--drag") {
       o.drag = true;
+    } else if (a == "--space") {
+      o.space = true;
     } else if (a == "--each") {
       o.each = true;
     } else if (a.starts_with("--")) {
@@ -141,6 +145,10 @@ class Probe {
     origin_x_ = at->dst_x;
     origin_y_ = at->dst_y;
     std::free(at);
+    if (o_.space && (space_ = KeycodeOfSpace()) == 0) {
+      std::fprintf(stderr, "x_input_latency: no key types a space\n");
+      return 1;
+    }
     damage_ = xcb_generate_id(conn_);
     xcb_void_cookie_t made =
         xcb_damage_create_checked(conn_, damage_, o_.damage_on, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
@@ -168,6 +176,10 @@ class Probe {
       long long took = -1;
       if (o_.drag) {
         took = Timed([&] { MoveTo(cell++); });
+      } else if (o_.space) {
+        MoveTo(cell++);
+        Settle();
+        took = Timed([&] { Space(); });
       } else {
         MoveTo(cell++);
         Settle();
@@ -205,6 +217,28 @@ class Probe {
     xcb_test_fake_input(conn_, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE,
                         static_cast<uint8_t>(o_.button), XCB_CURRENT_TIME, XCB_NONE, 0, 0,
                         XCB_NONE);
+    xcb_flush(conn_);
+  }
+
+  uint8_t KeycodeOfSpace() {
+    const xcb_setup_t* setup = xcb_get_setup(conn_);
+    const auto count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+        conn_, xcb_get_keyboard_mapping(conn_, setup->min_keycode, count), nullptr);
+    if (map == nullptr) return 0;
+    const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+    const int per = map->keysyms_per_keycode;
+    uint8_t found = 0;
+    for (int k = 0; k < count && found == 0; ++k) {
+      if (per > 0 && syms[k * per] == 0x20) found = static_cast<uint8_t>(setup->min_keycode + k);
+    }
+    std::free(map);
+    return found;
+  }
+
+  void Space() {
+    xcb_test_fake_input(conn_, XCB_KEY_PRESS, space_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, XCB_NONE);
+    xcb_test_fake_input(conn_, XCB_KEY_RELEASE, space_, XCB_CURRENT_TIME, XCB_NONE, 0, 0, XCB_NONE);
     xcb_flush(conn_);
   }
 
@@ -251,7 +285,7 @@ class Probe {
   const Options& o_;
   xcb_connection_t* conn_ = nullptr;
   xcb_damage_damage_t damage_ = 0;
-  uint8_t damage_event_ = 0;
+  uint8_t damage_event_ = 0, space_ = 0;
   int origin_x_ = 0, origin_y_ = 0;
 };
 

@@ -99,7 +99,8 @@ class X11Host : public Host {
   struct KeymapRequest {
     xcb_get_keyboard_mapping_cookie_t keysyms;
     xcb_get_modifier_mapping_cookie_t modifiers;
-    unsigned int xkb = 0;  // the XKB map's request, where the server has XKB
+    unsigned int xkb = 0;     // the XKB map's request, where the server has XKB
+    unsigned int repeat = 0;  // the request for detectable auto-repeat, when XKB was turned on
     bool has_xkb = false;
   };
   KeymapRequest RequestKeymap();
@@ -115,6 +116,9 @@ class X11Host : public Host {
   Key HeldKeyOf(const xcb_key_release_event_t& key) const;
   xcb_generic_event_t* EventAfterRelease(const xcb_key_release_event_t& up);
   static constexpr int kRepeatWaitMs = 10;
+  // XKB's detectable auto-repeat, where the server grants it: a held key then repeats as presses
+  // alone, so every release is a real one and none waits for a press that may follow.
+  bool detectable_repeat_ = false;
   void PushPointer(InputKind kind, int window_x, int window_y, int button);
   void Push(const InputEvent& event) { queue_.push_back(event); }
   void TakeSignal();

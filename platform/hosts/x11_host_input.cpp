@@ -43,7 +43,7 @@ void X11Host::TakeEvents() {
   if (e == nullptr && std::exchange(readable_, false)) e = xcb_poll_for_event(conn_);
   while (e != nullptr) {
     xcb_generic_event_t* next = xcb_poll_for_queued_event(conn_);
-    if (next == nullptr && Type(e) == XCB_KEY_RELEASE) {
+    if (next == nullptr && Type(e) == XCB_KEY_RELEASE && !detectable_repeat_) {
       next = EventAfterRelease(*reinterpret_cast<xcb_key_release_event_t*>(e));
     }
     if (!IsRepeatRelease(e, next) && !IsPassedMove(e, next)) Translate(e);
@@ -53,8 +53,9 @@ void X11Host::TakeEvents() {
   xcb_flush(conn_);
 }
 
-// A repeat's press follows its release at once, but may come in a read of its own: the release
-// of a key the program sees let go waits a moment for it, so that a held Space stays held.
+// Without detectable auto-repeat, a repeat's press follows its release at once but may come in a
+// read of its own: the release of a key the program sees let go waits a moment for it, so that a
+// held Space stays held.
 xcb_generic_event_t* X11Host::EventAfterRelease(const xcb_key_release_event_t& up) {
   xcb_generic_event_t* next = xcb_poll_for_event(conn_);
   if (next != nullptr || HeldKeyOf(up) == Key::None) return next;

@@ -22,6 +22,10 @@ void X11Host::RequestXkb(KeymapRequest& request) {
   if (xkb == nullptr || !xkb->present) return;
   if (xkb_event_ == 0) {
     xcb_discard_reply(conn_, xcb_xkb_use_extension(conn_, 1, 0).sequence);
+    constexpr uint32_t kDetectable = XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT;
+    request.repeat =
+        xcb_xkb_per_client_flags(conn_, XCB_XKB_ID_USE_CORE_KBD, kDetectable, kDetectable, 0, 0, 0)
+            .sequence;
     const uint16_t notes = XCB_XKB_EVENT_TYPE_NEW_KEYBOARD_NOTIFY | XCB_XKB_EVENT_TYPE_MAP_NOTIFY;
     const uint16_t parts =
         XCB_XKB_MAP_PART_KEY_TYPES | XCB_XKB_MAP_PART_KEY_SYMS | XCB_XKB_MAP_PART_MODIFIER_MAP;
@@ -38,6 +42,13 @@ void X11Host::RequestXkb(KeymapRequest& request) {
 
 void X11Host::TakeXkb(const KeymapRequest& request) {
   if (!request.has_xkb) return;
+  if (request.repeat != 0) {
+    xcb_xkb_per_client_flags_reply_t* flags = xcb_xkb_per_client_flags_reply(
+        conn_, xcb_xkb_per_client_flags_cookie_t{request.repeat}, nullptr);
+    detectable_repeat_ =
+        flags != nullptr && (flags->value & XCB_XKB_PER_CLIENT_FLAG_DETECTABLE_AUTO_REPEAT) != 0;
+    std::free(flags);
+  }
   xcb_xkb_get_map_reply_t* reply =
       xcb_xkb_get_map_reply(conn_, xcb_xkb_get_map_cookie_t{request.xkb}, nullptr);
   if (reply == nullptr) return;  // no XKB after all: the core mapping serves
