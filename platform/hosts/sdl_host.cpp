@@ -123,6 +123,7 @@ bool SdlHost::Open(const std::string& title, int width, int height, PixelAspect 
   }
   title_ = title;
   SDL_SetWindowMinimumSize(window_, width, height);
+  wished_scale_.Fitted(ShapedScale(Place().scale_x, aspect_));
   SDL_ShowCursor(SDL_DISABLE);
   SDL_StartTextInput();
   wake_event_ = SDL_RegisterEvents(1);
@@ -156,11 +157,13 @@ void SdlHost::FitScale(int scale, int& width, int& height) const {
 }
 
 bool SdlHost::FitWindowToScreen(int scale) {
-  SDL_SetWindowMinimumSize(window_, screen_w_, screen_h_);
-  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) || own_full_screen_) return false;
+  // Where the window stood for the last screen: the new minimum may grow it (720x400 to 720x480)
+  // around another middle.
   int old_w = 0, old_h = 0, x = 0, y = 0;
   SDL_GetWindowSize(window_, &old_w, &old_h);
   SDL_GetWindowPosition(window_, &x, &y);
+  SDL_SetWindowMinimumSize(window_, screen_w_, screen_h_);
+  if ((SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) || own_full_screen_) return false;
   SDL_Rect usable;
   const bool know_desktop = SDL_GetDisplayUsableBounds(0, &usable) == 0;
   int new_w = 0, new_h = 0;
@@ -198,22 +201,18 @@ SdlHost::Placement SdlHost::Place() const {
   return p;
 }
 
-// The scale a placement shows, in units of the screen's shaped pixels.
-int ShapedScale(int scale_x, const PixelAspect& aspect) {
-  return std::max(1, scale_x / aspect.x);
-}
-
 void SdlHost::Present(VideoAdapter& adapter) {
   if (window_ == nullptr) return;
   adapter_ = &adapter;
   const DamageList changed = adapter.TakeChanges();
   const int w = adapter.visible_width(), h = adapter.visible_height();
   if (w != screen_w_ || h != screen_h_ || !(adapter.pixel_aspect() == aspect_)) {
-    const int scale = ShapedScale(Place().scale_x, aspect_);
+    const int scale = wished_scale_.AtModeChange(ShapedScale(Place().scale_x, aspect_));
     screen_w_ = w;
     screen_h_ = h;
     aspect_ = adapter.pixel_aspect();
     if (FitWindowToScreen(scale)) awaiting_expose_ = true;
+    wished_scale_.Fitted(ShapedScale(Place().scale_x, aspect_));
     need_full_redraw_ = true;
   }
   if (awaiting_expose_) {

@@ -24,10 +24,16 @@
 #include "platform/hosts/host_signals.h"
 #include "platform/hosts/host_trace.h"
 #include "platform/hosts/private/window_hosts.h"
+#include "platform/hosts/private/wished_scale.h"
 #include "platform/pc/host.h"
 #include "platform/pc/machine.h"
 
 namespace platform {
+
+// The scale a placement shows, in units of the screen's shaped pixels.
+inline int ShapedScale(int scale_x, const PixelAspect& aspect) {
+  return std::max(1, scale_x / aspect.x);
+}
 
 class SdlHost : public Host {
  public:
@@ -86,6 +92,7 @@ class SdlHost : public Host {
   std::vector<uint32_t> scratch_;          // a scaled rectangle, for surfaces of other formats
   int screen_w_ = 0, screen_h_ = 0;
   PixelAspect aspect_;  // of the screen shown now
+  WishedScale wished_scale_;
   bool need_full_redraw_ = true;
   // The window was shown or resized and its exposure has not come yet: drawing now would be lost.
   bool awaiting_expose_ = true;

@@ -92,6 +92,7 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
   aspect_ = aspect;
   // Twice the screen's shaped pixels when that fits the desktop, else once.
   WindowSizeFor(2, window_w_, window_h_);
+  wished_scale_.Fitted(ShownScale());
   const int x = std::max(0, (screen_->width_in_pixels - window_w_) / 2);
   const int y = std::max(0, (screen_->height_in_pixels - window_h_) / 2);
   root_x_ = x;

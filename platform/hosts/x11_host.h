@@ -24,6 +24,7 @@
 #include "platform/hosts/host_signals.h"
 #include "platform/hosts/host_trace.h"
 #include "platform/hosts/private/window_hosts.h"
+#include "platform/hosts/private/wished_scale.h"
 #include "platform/hosts/x11_host_keys.h"
 
 namespace platform {
@@ -165,6 +166,8 @@ class X11Host : public Host {
   int window_w_ = 0, window_h_ = 0;
   int applied_scale_x_ = 0, applied_scale_y_ = 0;
   PixelAspect aspect_;  // of the screen shown now
+  WishedScale wished_scale_;
+  int ShownScale() const { return std::max(1, Place().scale_x / aspect_.x); }  // shaped pixels
   bool need_full_upload_ = true;
   bool mapped_ = false, exposed_ = false;
   // Where the picture stands in the window as last drawn whole, and that drawing's request.

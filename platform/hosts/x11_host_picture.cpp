@@ -208,12 +208,13 @@ void X11Host::Present(VideoAdapter& adapter) {
   DamageList changed = adapter.TakeChanges();
   const int w = adapter.visible_width(), h = adapter.visible_height();
   if (w != screen_w_ || h != screen_h_ || !(adapter.pixel_aspect() == aspect_)) {
-    const int scale = std::max(1, Place().scale_x / aspect_.x);  // in shaped pixels
+    const int scale = wished_scale_.AtModeChange(ShownScale());  // in shaped pixels
     screen_w_ = w;
     screen_h_ = h;
     aspect_ = adapter.pixel_aspect();
     MakeScreenPixmap(w, h);
     FitWindowToScreen(scale);
+    wished_scale_.Fitted(ShownScale());
   }
   if (need_full_upload_) {
     changed.Clear();
