@@ -127,6 +127,8 @@ TitleEnd ShowTitleScreen() {
     const platform::KeyPress key = machine.ReadKey();
     if (key.IsBreak()) interrupted = true;
   }
+  // Nor may it, held on, repeat into the main screen (a held Space would paint there).
+  machine.DropHeldKey();
   return interrupted ? TitleEnd::Interrupted : TitleEnd::KeyWaiting;
 }
 

@@ -73,6 +73,8 @@ class SdlHost : public Host {
   void TranslateKeyUp(const SDL_KeyboardEvent& key);
   void Push(const InputEvent& event) { queue_.push_back(event); }
   void PushPointer(InputKind kind, int window_x, int window_y, int button);
+  // On focus and on showing again: a button the program holds and the mouse does not is let go.
+  void ReleaseButtonsNotHeld();
   // Draws the rectangles (screen pixels) into the window surface and shows them; a whole-window
   // redraw also blacks the letterbox and shows everything.
   void Redraw(const DamageList& rects, bool whole_window);
@@ -110,6 +112,12 @@ class SdlHost : public Host {
   std::string title_;
   Uint16 text_key_mod_ = 0;         // modifiers of the last key pressed
   bool combination_typed_ = false;  // it was an Alt or Ctrl combination
+  bool key_repeated_ = false;       // it was the key's autorepeat
+  // The buttons the program was told are down (bit 0 left, bit 1 right), and where the pointer
+  // was last seen in the window.
+  uint8_t buttons_down_ = 0;
+  int pointer_x_ = 0, pointer_y_ = 0;
+  uint8_t stale_buttons_ = 0;  // let go, but down to SDL still
   // The host cursor: the picture it shows, made at the window's scale.
   void ApplyCursor();
   bool cursor_wanted_ = false;

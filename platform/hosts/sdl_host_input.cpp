@@ -7,6 +7,10 @@
 namespace platform {
 
 void SdlHost::PushPointer(InputKind kind, int window_x, int window_y, int button) {
+  pointer_x_ = window_x;
+  pointer_y_ = window_y;
+  if (kind == InputKind::ButtonDown) buttons_down_ |= static_cast<uint8_t>(1 << button);
+  if (kind == InputKind::ButtonUp) buttons_down_ &= static_cast<uint8_t>(~(1 << button));
   const Placement p = Place();
   InputEvent e;
   e.kind = kind;
@@ -30,15 +34,27 @@ void SdlHost::Translate(const SDL_Event& event) {
       if (event.button.button == SDL_BUTTON_LEFT) button = 0;
       if (event.button.button == SDL_BUTTON_RIGHT) button = 1;
       if (button < 0) break;
-      PushPointer(event.type == SDL_MOUSEBUTTONDOWN ? InputKind::ButtonDown : InputKind::ButtonUp,
-                  event.button.x, event.button.y, button);
+      const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+      const auto bit = static_cast<uint8_t>(1 << button);
+      // SDL, still holding a button let go while the window was away, passes over its next
+      // press: the release that ends it is the whole click.
+      if (!down && (stale_buttons_ & bit) && !(buttons_down_ & bit)) {
+        PushPointer(InputKind::ButtonDown, event.button.x, event.button.y, button);
+      }
+      stale_buttons_ &= static_cast<uint8_t>(~bit);
+      PushPointer(down ? InputKind::ButtonDown : InputKind::ButtonUp, event.button.x,
+                  event.button.y, button);
       break;
     }
-    case SDL_KEYDOWN:
+    case SDL_KEYDOWN: {
       text_key_mod_ = event.key.keysym.mod;
       combination_typed_ = false;
+      key_repeated_ = event.key.repeat != 0;
+      const size_t before = queue_.size();
       TranslateKey(event.key);
+      for (size_t i = before; i < queue_.size(); ++i) queue_[i].repeat = key_repeated_;
       break;
+    }
     case SDL_KEYUP:
       TranslateKeyUp(event.key);
       break;
@@ -51,6 +67,7 @@ void SdlHost::Translate(const SDL_Event& event) {
       InputEvent e;
       e.kind = InputKind::Text;
       e.text = event.text.text;
+      e.repeat = key_repeated_;
       Push(e);
       break;
     }
@@ -68,9 +85,14 @@ void SdlHost::Translate(const SDL_Event& event) {
           unconfirmed_from_w_ = unconfirmed_from_h_ = 0;
           need_full_redraw_ = true;
           break;
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          ReleaseButtonsNotHeld();
+          break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
+          ReleaseButtonsNotHeld();  // let go while the window was away
+          [[fallthrough]];
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
           // The surface is new or its pixels were lost: show the last frame again once the
           // events are taken, since the program presents only when its screen changes.
           need_full_redraw_ = true;
@@ -94,6 +116,21 @@ void SdlHost::Translate(const SDL_Event& event) {
         Push(e);
       }
       break;
+  }
+}
+
+// SDL's own idea of the buttons may be stale as well (no release came while the window was
+// unmapped): the server's is asked for.
+void SdlHost::ReleaseButtonsNotHeld() {
+  if (buttons_down_ == 0) return;
+  const Uint32 held = SDL_GetGlobalMouseState(nullptr, nullptr);
+  const Uint32 sdl_held = SDL_GetMouseState(nullptr, nullptr);
+  const Uint32 masks[2] = {SDL_BUTTON_LMASK, SDL_BUTTON_RMASK};
+  for (int button = 0; button < 2; ++button) {
+    if ((buttons_down_ >> button & 1) && !(held & masks[button])) {
+      PushPointer(InputKind::ButtonUp, pointer_x_, pointer_y_, button);
+      if (sdl_held & masks[button]) stale_buttons_ |= static_cast<uint8_t>(1 << button);
+    }
   }
 }
 

@@ -3,7 +3,8 @@
 // x11_host_picture.cpp, the window's size, place and full screen in x11_host_placement.cpp.
 //
 // Keys come from the core events' keycodes and state by the keyboard extension's key types, or the
-// core protocol's rules on a server without it (x11_host_keys.h, x11_host_keyboard.cpp). Waiting blocks in poll() on the X connection and on the signal pipe.
+// core protocol's rules on a server without it (x11_host_keys.h, x11_host_keyboard.cpp). Waiting
+// blocks in poll() on the X connection and on the signal pipe.
 #include "platform/hosts/x11_host.h"
 
 #include <poll.h>

@@ -1,7 +1,8 @@
 // The native X11 window host's one class, shared by its files: x11_host.cpp (the window, the
 // picture on the server, full screen, waiting), x11_host_input.cpp (events and keys),
 // x11_host_cursor.cpp (the pointer as an X cursor), x11_host_keyboard.cpp (the keyboard's tables
-// from the server) and x11_host_clipboard.cpp (the CLIPBOARD selection).
+// from the server), x11_host_focus.cpp (what is held across a focus change) and
+// x11_host_clipboard.cpp (the CLIPBOARD selection).
 #pragma once
 
 #include <xcb/render.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bitset>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -36,11 +38,12 @@ inline xcb_render_fixed_t Fixed(double value) {
 
 class X11Host : public Host {
  public:
-  // What the window hears of: exposures, its place and size, keys, buttons and motion.
+  // What the window hears of: exposures, its place and size, keys, buttons, motion and the
+  // keyboard's focus.
   static constexpr uint32_t kWindowEvents =
       XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_KEY_PRESS |
       XCB_EVENT_MASK_KEY_RELEASE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
-      XCB_EVENT_MASK_POINTER_MOTION;
+      XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_FOCUS_CHANGE;
 
   ~X11Host() override { Quit(); }
 
@@ -121,6 +124,12 @@ class X11Host : public Host {
   // alone, so every release is a real one and none waits for a press that may follow.
   bool detectable_repeat_ = false;
   void PushPointer(InputKind kind, int window_x, int window_y, int button);
+  // Returns whether the press is the key's autorepeat.
+  bool TakeKeyPress(const xcb_key_press_event_t& press);
+  void TakeKeyRelease(const xcb_key_release_event_t& release);
+  void ReleaseKeys();
+  void ReleaseKey(int keycode);
+  void ReleaseWhatIsNotHeld();
   void Push(const InputEvent& event) { queue_.push_back(event); }
   void TakeSignal();
   void StartSignalWatch();
@@ -154,6 +163,15 @@ class X11Host : public Host {
   x11_keys::XkbKeymap xkb_keymap_;  // empty where the server has no XKB
   uint8_t xkb_event_ = 0;           // XKB's event code, 0 until it is on
   uint32_t dead_key_ = 0;           // a dead key waiting for its letter
+  // The keys pressed and not let go, the last release, the buttons the program was told are
+  // down (bit 0 left, bit 1 right) and where the pointer was last seen in the window.
+  std::bitset<256> keys_down_;
+  struct {
+    uint8_t detail = 0;
+    uint32_t time = 0;
+  } last_release_;
+  uint8_t buttons_down_ = 0;
+  int pointer_x_ = 0, pointer_y_ = 0;
   // The wait found the connection readable and it has not been read since: only then does
   // taking events read it (the rest of the time what was read waits in xcb's queue).
   bool readable_ = true;

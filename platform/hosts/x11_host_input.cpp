@@ -93,6 +93,10 @@ void X11Host::TakeKeymap(const KeymapRequest& request) {
 }
 
 void X11Host::PushPointer(InputKind kind, int window_x, int window_y, int button) {
+  pointer_x_ = window_x;
+  pointer_y_ = window_y;
+  if (kind == InputKind::ButtonDown) buttons_down_ |= static_cast<uint8_t>(1 << button);
+  if (kind == InputKind::ButtonUp) buttons_down_ &= static_cast<uint8_t>(~(1 << button));
   const Placement p = Place();
   InputEvent e;
   e.kind = kind;
@@ -153,6 +157,16 @@ void X11Host::Translate(xcb_generic_event_t* event) {
     }
     case XCB_MAP_NOTIFY:
       mapped_ = true;
+      ReleaseWhatIsNotHeld();  // a button let go while the window was unmapped
+      break;
+    case XCB_FOCUS_IN:
+      ReleaseWhatIsNotHeld();
+      break;
+    case XCB_FOCUS_OUT:
+      // The keyboard went elsewhere, and with it the releases of the keys held.
+      if (reinterpret_cast<xcb_focus_out_event_t*>(event)->detail != XCB_NOTIFY_DETAIL_INFERIOR) {
+        ReleaseKeys();
+      }
       break;
     case XCB_MOTION_NOTIFY: {
       const auto* e = reinterpret_cast<xcb_motion_notify_event_t*>(event);
@@ -169,10 +183,16 @@ void X11Host::Translate(xcb_generic_event_t* event) {
                   button);
       break;
     }
-    case XCB_KEY_PRESS:
-      TranslateKey(*reinterpret_cast<xcb_key_press_event_t*>(event));
+    case XCB_KEY_PRESS: {
+      const auto& press = *reinterpret_cast<xcb_key_press_event_t*>(event);
+      const bool repeat = TakeKeyPress(press);
+      const size_t before = queue_.size();
+      TranslateKey(press);
+      for (size_t i = before; i < queue_.size(); ++i) queue_[i].repeat = repeat;
       break;
+    }
     case XCB_KEY_RELEASE:
+      TakeKeyRelease(*reinterpret_cast<xcb_key_release_event_t*>(event));
       TranslateKeyUp(*reinterpret_cast<xcb_key_release_event_t*>(event));
       break;
     case XCB_CLIENT_MESSAGE: {

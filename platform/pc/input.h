@@ -50,6 +50,7 @@ struct InputEvent {
   Key key = Key::None;
   char ch = 0;  // lower-case letter for Alt/Ctrl combinations
   bool alt = false, ctrl = false, shift = false;
+  bool repeat = false;  // a Key or Text from a held key's autorepeat
   std::string text;
 };
 

@@ -39,6 +39,12 @@ void Machine::WaitForInput(int timeout_ms) {
 }
 
 void Machine::Apply(const InputEvent& event) {
+  // The key that ended a wait repeats for as long as it is held: nothing of it counts until a
+  // key is pressed anew (after its release, or another key, which ends its repeat).
+  if (event.kind == InputKind::Key || event.kind == InputKind::Text) {
+    if (dropping_held_key_ && event.repeat) return;
+    dropping_held_key_ = false;
+  }
   switch (event.kind) {
     case InputKind::PointerMove:
       if (mouse_enabled_) SetPointer(event.x, event.y, false);
@@ -96,6 +102,11 @@ KeyPress Machine::ReadKey() {
   KeyPress key = std::move(keys_.front());
   keys_.pop_front();
   return key;
+}
+
+void Machine::DropHeldKey() {
+  dropping_held_key_ = true;
+  space_held_ = enter_held_ = shift_held_ = false;
 }
 
 bool Machine::KeyHeld(Key key) const {

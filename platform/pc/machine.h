@@ -62,6 +62,9 @@ class Machine {
   // Whether Space, Enter or Shift is held down now (down, and its KeyUp not yet come); Shift
   // counts as held from a key press that came with it.
   bool KeyHeld(Key key) const;
+  // The key just read ended a wait (the title screen's): it has no effect after it, its
+  // autorepeat included, until it is let go.
+  void DropHeldKey();
 
   // Set by the window's close button and by SIGINT/SIGTERM; the reader clears them.
   bool TakeCloseRequest();
@@ -78,6 +81,7 @@ class Machine {
   bool mouse_enabled_ = true;
   std::deque<KeyPress> keys_;
   bool space_held_ = false, enter_held_ = false, shift_held_ = false;
+  bool dropping_held_key_ = false;
   bool close_requested_ = false, interrupted_ = false;
 };
 

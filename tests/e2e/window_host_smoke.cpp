@@ -4,11 +4,13 @@
 // With --pointer (graphics) it draws a block pointer where the mouse is and presents after each
 // move, as a program with a software pointer does (for measuring the cost of mouse motion).
 // Lines: "ready W H", "move X Y", "down B X Y", "up B X Y", "key NAME CH alt ctrl shift",
-// "text T", "warped X Y" (typing "w" moves the pointer to 320, 200), "close", "interrupt". With
+// "text T", "held NAME 1|0" (Space, Enter or Shift held or let go), "warped X Y" (typing "w"
+// moves the pointer to 320, 200), "close", "interrupt". With
 // --until-click it ends (status 0) after the first left button release; otherwise it ends on a
 // window close or an interrupt.
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/hosts/window_host.h"
@@ -149,6 +151,9 @@ int main(int argc, char** argv) {
   BlockPointer block;
   int last_x = -1, last_y = -1;
   uint8_t last_buttons = 0;
+  const platform::Key held_keys[] = {platform::Key::Space, platform::Key::Enter,
+                                     platform::Key::Shift};
+  bool held[std::size(held_keys)] = {};
   while (true) {
     machine->WaitForInput(-1);
     if (machine->pointer_x() != last_x || machine->pointer_y() != last_y) {
@@ -184,6 +189,11 @@ int main(int argc, char** argv) {
         std::printf("key %s %c %d %d %d\n", KeyName(k.key), k.ch ? k.ch : '-', k.alt, k.ctrl,
                     k.shift);
       }
+    }
+    for (size_t i = 0; i < std::size(held_keys); ++i) {
+      const bool now = machine->KeyHeld(held_keys[i]);
+      if (now != held[i]) std::printf("held %s %d\n", KeyName(held_keys[i]), now);
+      held[i] = now;
     }
     if (machine->TakeCloseRequest()) {
       std::printf("close\n");

@@ -143,6 +143,54 @@ TEST_F(MachineTest, KeysAndTextQueueInArrivalOrder) {
   EXPECT_EQ(machine->ReadKey().key, Key::None);
 }
 
+// The key that ended the title screen, held on: its repeats do nothing, whether keys or text,
+// until a key is pressed anew.
+TEST_F(MachineTest, AHeldKeyThatEndedAWaitRepeatsIntoNothing) {
+  const auto key = [](Key k, bool repeat) {
+    InputEvent e = KeyEvent(k, 0, false, false, false);
+    e.repeat = repeat;
+    return e;
+  };
+  const auto text = [](const char* t, bool repeat) {
+    InputEvent e = Event(InputKind::Text);
+    e.text = t;
+    e.repeat = repeat;
+    return e;
+  };
+  InputEvent space_up = Event(InputKind::KeyUp);
+  space_up.key = Key::Space;
+  host->Queue(key(Key::Space, false));
+  machine->Pump();
+  EXPECT_EQ(machine->ReadKey().key, Key::Space);
+  EXPECT_TRUE(machine->KeyHeld(Key::Space));
+  machine->DropHeldKey();
+  EXPECT_FALSE(machine->KeyHeld(Key::Space)) << "the key that ended the wait holds nothing";
+  for (const InputEvent& e : {key(Key::Space, true), key(Key::Space, true), text("a", true)}) {
+    host->Queue(e);
+  }
+  machine->Pump();
+  EXPECT_FALSE(machine->KeyWaiting());
+  EXPECT_FALSE(machine->KeyHeld(Key::Space));
+  // Let go and pressed again: a press like any other, and its repeats count again.
+  for (const InputEvent& e : {space_up, key(Key::Space, false), key(Key::Space, true)}) {
+    host->Queue(e);
+  }
+  machine->Pump();
+  EXPECT_EQ(machine->ReadKey().key, Key::Space);
+  EXPECT_EQ(machine->ReadKey().key, Key::Space);
+  EXPECT_TRUE(machine->KeyHeld(Key::Space));
+  // Another key pressed ends the dropping too (its own repeats are its own), as text or as a key.
+  machine->DropHeldKey();
+  for (const InputEvent& e : {key(Key::Enter, true), text("b", false), text("b", true)}) {
+    host->Queue(e);
+  }
+  machine->Pump();
+  EXPECT_EQ(machine->ReadKey().text, "b");
+  EXPECT_EQ(machine->ReadKey().text, "b");
+  EXPECT_FALSE(machine->KeyWaiting());
+  EXPECT_FALSE(machine->KeyHeld(Key::Enter));
+}
+
 TEST_F(MachineTest, CloseAndInterruptAreTakenOnce) {
   host->Queue(Event(InputKind::CloseRequested));
   host->Queue(Event(InputKind::Interrupt));
