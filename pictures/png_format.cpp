@@ -9,7 +9,7 @@
 #include <dlfcn.h>
 #include <png.h>
 
-#include <array>
+#include <algorithm>
 #include <csetjmp>
 #include <cstring>
 #include <type_traits>
@@ -20,6 +20,8 @@ namespace {
 
 constexpr int kDarkBelow = 128;
 constexpr int kOpaqueFrom = 128;
+// A picture of any size is read whole, two bytes a pixel: past this it is refused.
+constexpr uint64_t kLargestPngPicturePixels = 16u << 20;
 
 constexpr char kNoLibpng[] = "libpng (libpng16.so.16) is not installed";
 
@@ -115,43 +117,96 @@ bool WriteBilevel(const Libpng& lib, const BilevelImage& image, std::string* out
   return true;
 }
 
-}  // namespace
+// A PNG's pixels as 8-bit grey and alpha, or why not. The size is put to `wanted` from the
+// header, before any pixel is decoded.
+struct PngPixels {
+  std::string problem;  // empty when read
+  bool size_refused = false;
+  png_uint_32 width = 0, height = 0;
+  std::vector<uint8_t> grey_alpha;
+  bool Dark(int column, int row) const {
+    const size_t at = 2 * (static_cast<size_t>(row) * width + static_cast<size_t>(column));
+    return grey_alpha[at] < kDarkBelow && grey_alpha[at + 1] >= kOpaqueFrom;
+  }
+};
 
-Decoded DecodePng(std::string_view bytes) {
+template <typename SizeWanted>
+PngPixels ReadPngPixels(std::string_view bytes, SizeWanted wanted) {
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-  if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, 8) != 0)
-    return Refused("not a PNG image");
+  PngPixels read;
+  if (bytes.size() < sizeof kSignature || std::memcmp(bytes.data(), kSignature, 8) != 0) {
+    read.problem = "not a PNG image";
+    return read;
+  }
   const Libpng* lib = TheLibpng();
-  if (lib == nullptr) return Refused("a PNG image, and " + std::string(kNoLibpng));
+  if (lib == nullptr) {
+    read.problem = "a PNG image, and " + std::string(kNoLibpng);
+    return read;
+  }
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
   if (!lib->image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
-    const std::string reason = image.message;
+    read.problem = "a damaged PNG image (" + std::string(image.message) + ")";
     lib->image_free(&image);
-    return Refused("a damaged PNG image (" + reason + ")");
+    return read;
   }
-  if (image.width != kIconWidth || image.height != kIconHeight) {
-    const Decoded refused = WrongSize(image.width, image.height);
+  read.width = image.width;
+  read.height = image.height;
+  if (!wanted(image.width, image.height)) {
+    read.size_refused = true;
     lib->image_free(&image);
-    return refused;
+    return read;
   }
   image.format = PNG_FORMAT_GA;
-  std::array<uint8_t, 2 * kIconWidth * kIconHeight> grey_alpha{};
-  if (!lib->image_finish_read(&image, nullptr, grey_alpha.data(), 0, nullptr)) {
-    const std::string reason = image.message;
+  read.grey_alpha.resize(2 * static_cast<size_t>(image.width) * image.height);
+  if (!lib->image_finish_read(&image, nullptr, read.grey_alpha.data(), 0, nullptr)) {
+    read.problem = "a damaged PNG image (" + std::string(image.message) + ")";
     lib->image_free(&image);
-    return Refused("a damaged PNG image (" + reason + ")");
   }
+  return read;
+}
+
+}  // namespace
+
+Decoded DecodePng(std::string_view bytes) {
+  PngPixels read = ReadPngPixels(bytes, [](png_uint_32 width, png_uint_32 height) {
+    return width == kIconWidth && height == kIconHeight;
+  });
+  if (read.size_refused) return WrongSize(read.width, read.height);
+  if (!read.problem.empty()) return Refused(read.problem);
   icon::Icon icon;
-  for (int row = 0; row < kIconHeight; ++row) {
-    for (int column = 0; column < kIconWidth; ++column) {
-      const size_t at = 2 * static_cast<size_t>(row * kIconWidth + column);
-      if (grey_alpha[at] < kDarkBelow && grey_alpha[at + 1] >= kOpaqueFrom)
-        icon::SetPixel(icon, column, row);
-    }
-  }
+  for (int row = 0; row < kIconHeight; ++row)
+    for (int column = 0; column < kIconWidth; ++column)
+      if (read.Dark(column, row)) icon::SetPixel(icon, column, row);
   return Accepted(icon);
+}
+
+DecodedPicture DecodePngPicture(std::string_view bytes, int max_width_px, int max_height_px) {
+  DecodedPicture picture;
+  PngPixels read = ReadPngPixels(bytes, [](png_uint_32 width, png_uint_32 height) {
+    return uint64_t{width} * height <= kLargestPngPicturePixels;
+  });
+  picture.width_px = read.width;
+  picture.height_px = read.height;
+  if (read.size_refused) {
+    picture.problem = "the image is " + std::to_string(read.width) + "x" +
+                      std::to_string(read.height) + " pixels, too large to read";
+    return picture;
+  }
+  if (!read.problem.empty()) {
+    picture.problem = read.problem;
+    return picture;
+  }
+  const int width = static_cast<int>(std::min<png_uint_32>(read.width, std::max(max_width_px, 0)));
+  const int height =
+      static_cast<int>(std::min<png_uint_32>(read.height, std::max(max_height_px, 0)));
+  picture.image = BilevelImage(width, height);
+  for (int row = 0; row < height; ++row)
+    for (int column = 0; column < width; ++column)
+      if (read.Dark(column, row)) picture.image.SetDark(column, row);
+  picture.ok = true;
+  return picture;
 }
 
 BilevelImage::BilevelImage(int width_px, int height_px)

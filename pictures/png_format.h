@@ -44,6 +44,18 @@ class BilevelImage {
 void DrawScaledIcon(BilevelImage& image, const icon::Icon& icon, int x, int y, int scale);
 BilevelImage ScaledIcon(const icon::Icon& icon, int scale);
 
+// Any PNG as a black-and-white picture by the same rule as DecodePng: its top-left part of at
+// most max_width_px x max_height_px, with the PNG's own size (given also when the size is
+// refused: one over 16 million pixels is not read).
+struct DecodedPicture {
+  bool ok = false;
+  BilevelImage image{0, 0};
+  long long width_px = 0;
+  long long height_px = 0;
+  std::string problem;
+};
+DecodedPicture DecodePngPicture(std::string_view bytes, int max_width_px, int max_height_px);
+
 // A 1-bit greyscale PNG (black 0, white 1). Empty only when libpng refuses or is missing.
 std::string EncodeBilevelPng(const BilevelImage& image);
 // Why EncodeBilevelPng gave nothing, for a user: "the PNG encoder failed", or that libpng is
