@@ -2,11 +2,13 @@
 #include <iostream>
 
 #include "editor/editor.h"
+#include "platform/dos/write_signals.h"
 #include "platform/hosts/window_host.h"
 #include "platform/pc/video_adapter.h"
 #include "toolkit/session.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareWriteSignals(platform::BrokenPipe::kIgnored);
   if (editor::AnswerHelpOrVersion(argc, argv, std::cout)) return 0;
   std::unique_ptr<platform::Machine> machine =
       platform::OpenWindowMachine(platform::VideoAdapter::KindFromEnvironment(), "KAV");

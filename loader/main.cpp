@@ -12,8 +12,10 @@
 #include "loader/glyphin.h"
 #include "platform/console_fonts/linux_console_font.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/write_signals.h"
 
 int main(int argc, char** argv) {
+  platform::PrepareWriteSignals(platform::BrokenPipe::kEndsTheRun);
   std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   std::optional<std::string> font_file;
   if (const char* value = std::getenv("GLYPHIN_FONT"); value != nullptr && *value != '\0') {

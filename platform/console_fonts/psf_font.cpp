@@ -106,17 +106,24 @@ PsfParseResult ParsePsfFont(std::string_view bytes) {
 
 namespace {
 
-// The whole file, checked to be a regular file of at most kLargestFontFile bytes first, so that
-// neither a device nor a huge file is ever opened or read.
+// The whole file, of at most kLargestFontFile bytes. The name is opened first, without blocking
+// (a name that is a pipe must not wait for a writer), and what was opened is then checked to be
+// a regular file: a name that changes between a look and the open cannot slip a device in.
 FontResult ReadFontFile(const std::string& path, std::string& bytes) {
-  struct stat info;
-  if (::stat(path.c_str(), &info) != 0) return {false, std::strerror(errno)};
-  if (!S_ISREG(info.st_mode)) return {false, "it is not a regular file"};
-  if (static_cast<uint64_t>(info.st_size) > kLargestFontFile)
-    return {false, "it is too large to be a PSF font"};
-  // Without blocking: a name that became a pipe since the check must not wait for a writer.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return {false, std::strerror(errno)};
+  struct stat info;
+  FontResult refused{true, {}};
+  if (::fstat(fd, &info) != 0)
+    refused = {false, std::strerror(errno)};
+  else if (!S_ISREG(info.st_mode))
+    refused = {false, "it is not a regular file"};
+  else if (static_cast<uint64_t>(info.st_size) > kLargestFontFile)
+    refused = {false, "it is too large to be a PSF font"};
+  if (!refused.ok) {
+    ::close(fd);
+    return refused;
+  }
   // A byte more than the size, to meet the end in the same read; a file that grew meanwhile is
   // read on up to the limit, and what it holds then decides.
   constexpr size_t kLimit = kLargestFontFile + 1;
@@ -140,6 +147,9 @@ FontResult ReadFontFile(const std::string& path, std::string& bytes) {
 }  // namespace
 
 FontResult PsfFontFile::ReadFont(Font& font) {
+  // Held from the read to the write: glyphin runs at once on one font each add their icon to
+  // what the one before wrote, and none writes over another's half-written file.
+  lock_ = LockFileForUpdate(path_);
   std::string bytes;
   if (FontResult read = ReadFontFile(path_, bytes); !read.ok) return read;
 
@@ -170,7 +180,8 @@ FontResult PsfFontFile::WriteFont(const Font& font) {
             bytes.begin() + static_cast<ptrdiff_t>(glyph_offset_));
   std::string packed;
   if (gzipped_ && !Gzip(bytes, packed)) return {false, "there is not enough memory to pack it"};
-  const ReplaceResult replaced = ReplaceFileAtomically(path_, gzipped_ ? packed : bytes);
+  const ReplaceResult replaced = ReplaceFileAtomically(
+      path_, gzipped_ ? packed : bytes, TemporaryFile::kUnnamedWherePossible, &lock_);
   if (!replaced.ok) return {false, replaced.error};
   file_bytes_ = std::move(bytes);
   return {true, {}};

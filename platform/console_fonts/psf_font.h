@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "platform/console_fonts/character_generator.h"
+#include "platform/dos/dos_files.h"
 
 namespace platform {
 
@@ -25,11 +26,13 @@ class PsfFontFile final : public CharacterGenerator {
  public:
   explicit PsfFontFile(std::string path) : path_(std::move(path)) {}
   FontResult ReadFont(Font& font) override;
+  // The file is held against other writers from ReadFont until this object ends.
   // Replaces the file atomically: a failure leaves the old font file as it was.
   FontResult WriteFont(const Font& font) override;
 
  private:
   std::string path_;
+  FileLock lock_;
   std::string file_bytes_;
   size_t glyph_offset_ = 0;
   size_t glyph_region_bytes_ = 0;
