@@ -3,6 +3,7 @@
 // the middle of loads, and file names whose control bytes would otherwise reach the terminal.
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,6 +23,7 @@
 #include "icon/icon_source_file.h"
 #include "loader/glyphin.h"
 #include "platform/console_fonts/character_generator.h"
+#include "platform/console_fonts/gzip.h"
 
 namespace {
 
@@ -73,7 +75,9 @@ class GlyphinSafetyTest : public testing::Test {
 
   // Runs the built glyphin on ROWS.C in the directory, GLYPHIN_FONT set to `font`, its output
   // read through a pipe; `as_nobody` runs it through setpriv as the user nobody.
-  Outcome Run(const std::string& font, bool as_nobody = false) const {
+  // `file_size_limit` (bytes) is set as `ulimit -f` would.
+  Outcome Run(const std::string& font, bool as_nobody = false,
+              rlim_t file_size_limit = RLIM_INFINITY) const {
     int pipe_ends[2];
     if (::pipe(pipe_ends) != 0) return {};
     const pid_t child = ::fork();
@@ -84,6 +88,8 @@ class GlyphinSafetyTest : public testing::Test {
       ::setsid();
       if (::chdir(dir_.c_str()) != 0) ::_exit(126);
       ::setenv("GLYPHIN_FONT", font.c_str(), 1);
+      const struct rlimit limit = {file_size_limit, file_size_limit};
+      if (file_size_limit != RLIM_INFINITY && ::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(125);
       if (as_nobody) {
         ::execl("/usr/bin/setpriv", "setpriv", "--reuid=nobody", "--regid=nogroup",
                 "--clear-groups", GLYPHIN_PROGRAM, "ROWS.C", static_cast<char*>(nullptr));
@@ -174,35 +180,129 @@ TEST_F(GlyphinSafetyTest, AFontLinkPlantedByAnotherUserIsNotFollowed) {
   EXPECT_TRUE(fs::is_symlink(dir_ / "own.psf"));
 }
 
-// SIGKILL at any moment of a load: the font is always whole and nothing is left beside it.
+// SIGKILL of glyphin, or of its whole process group (kill -9 -PGID, timeout -s KILL), at any
+// moment of a load: the font, under each of its names, is always whole and nothing is left
+// beside it. A gzipped font with a second name is written in place.
 TEST_F(GlyphinSafetyTest, KillsDuringLoadsLeaveNoTemporaryFile) {
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-  const std::string before = SmallPsf2();
-  std::string after;
+  std::string gzipped;
+  ASSERT_TRUE(platform::Gzip(SmallPsf2(), gzipped));
+  const struct {
+    const char* name;
+    std::string font;
+    bool hard_linked, whole_group;
+  } cases[] = {
+      {"glyphin killed", SmallPsf2(), false, false},
+      {"its group killed", SmallPsf2(), false, true},
+      {"gzipped with a second name, glyphin killed", gzipped, true, false},
+      {"gzipped with a second name, its group killed", gzipped, true, true},
+  };
   std::mt19937 random(4711);
-  for (int kill = 0; kill < 80; ++kill) {
-    WriteFile(dir_ / "font.psf", before);
-    const pid_t child = ::fork();
-    if (child == 0) {
-      ::setsid();
-      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
-      ::setenv("GLYPHIN_FONT", "font.psf", 1);
-      ::execl(GLYPHIN_PROGRAM, GLYPHIN_PROGRAM, "ROWS.C", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::usleep(random() % 4000);
-    ::kill(child, SIGKILL);
-    int status;
-    while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
-    }
-    ASSERT_EQ(Names(), (std::vector<std::string>{"ROWS.C", "font.psf"})) << "after kill " << kill;
-    const std::string font = ReadFile(dir_ / "font.psf");
-    if (font != before) {
-      if (after.empty()) after = font;
-      ASSERT_TRUE(font == after) << "a damaged font after kill " << kill;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> names{"ROWS.C", "font.psf"};
+    if (c.hard_linked) names.push_back("other.psf");
+    std::string after;
+    for (int kill = 0; kill < 80; ++kill) {
+      fs::remove(dir_ / "other.psf");
+      WriteFile(dir_ / "font.psf", c.font);
+      if (c.hard_linked) fs::create_hard_link(dir_ / "font.psf", dir_ / "other.psf");
+      const pid_t child = ::fork();
+      if (child == 0) {
+        ::setsid();
+        if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+        ::setenv("GLYPHIN_FONT", "font.psf", 1);
+        ::execl(GLYPHIN_PROGRAM, GLYPHIN_PROGRAM, "ROWS.C", static_cast<char*>(nullptr));
+        ::_exit(127);
+      }
+      ::usleep(random() % 4000);
+      ::kill(c.whole_group ? -child : child, SIGKILL);
+      int status;
+      while (::waitpid(-1, &status, 0) > 0 || errno == EINTR) {
+      }
+      ASSERT_EQ(Names(), names) << "after kill " << kill;
+      const std::string font = ReadFile(dir_ / "font.psf");
+      if (c.hard_linked) {
+        ASSERT_TRUE(ReadFile(dir_ / "other.psf") == font);
+      }
+      if (font != c.font) {
+        if (after.empty()) after = font;
+        ASSERT_TRUE(font == after) << "a damaged font after kill " << kill;
+      }
     }
   }
   ::prctl(PR_SET_CHILD_SUBREAPER, 0);
+}
+
+// Fifty glyphin runs at once on one gzipped font, over several rounds, half of them loading one
+// icon and half another: every run says it loaded, and the font is afterwards exactly what one
+// of them alone would have made of it (never a torn gzip, never a mix), whether it is replaced
+// by rename or, having a second name, written in place.
+TEST_F(GlyphinSafetyTest, FiftyRunsAtOnceOnOneFontLeaveItAsOneRunWouldHave) {
+  icon::Icon other{};
+  for (int row = 0; row < 32; ++row) icon::RightRow(other, row) = static_cast<uint8_t>(255 - row);
+  WriteFile(dir_ / "OTHER.C", icon::IconSourceText(other, "OTHER"));
+  std::string gzipped;
+  ASSERT_TRUE(platform::Gzip(SmallPsf2(), gzipped));
+  const auto run = [&](const char* icon) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      if (::chdir(dir_.c_str()) != 0) ::_exit(126);
+      ::setenv("GLYPHIN_FONT", "font.psf.gz", 1);
+      ::execl(GLYPHIN_PROGRAM, GLYPHIN_PROGRAM, icon, static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+    return child;
+  };
+  const auto exit_code = [](pid_t child) {
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  // What one run alone makes of the font, for each icon.
+  std::vector<std::string> alone;
+  for (const char* icon : {"ROWS.C", "OTHER.C"}) {
+    WriteFile(dir_ / "font.psf.gz", gzipped);
+    ASSERT_EQ(exit_code(run(icon)), 0);
+    alone.push_back(ReadFile(dir_ / "font.psf.gz"));
+  }
+  for (const bool hard_linked : {false, true}) {
+    SCOPED_TRACE(hard_linked ? "in place" : "by rename");
+    for (int round = 0; round < 4; ++round) {
+      fs::remove(dir_ / "link.psf.gz");
+      WriteFile(dir_ / "font.psf.gz", gzipped);
+      if (hard_linked) fs::create_hard_link(dir_ / "font.psf.gz", dir_ / "link.psf.gz");
+      std::vector<pid_t> runs;
+      for (int i = 0; i < 50; ++i) runs.push_back(run(i % 2 ? "OTHER.C" : "ROWS.C"));
+      int failed = 0;
+      for (const pid_t child : runs) failed += exit_code(child) != 0;
+      EXPECT_EQ(failed, 0) << "round " << round;
+      const std::string font = ReadFile(dir_ / "font.psf.gz");
+      EXPECT_TRUE(font == alone[0] || font == alone[1]) << "round " << round;
+      if (hard_linked) {
+        EXPECT_TRUE(ReadFile(dir_ / "link.psf.gz") == font);
+      }
+      std::vector<std::string> names{"OTHER.C", "ROWS.C", "font.psf.gz"};
+      if (hard_linked) names.push_back("link.psf.gz");
+      EXPECT_EQ(Names(), names);
+    }
+  }
+}
+
+// A font larger than the file size limit is a write refused like any other, with its reason
+// and exit code 4; glyphin is not ended by SIGXFSZ without a word.
+TEST_F(GlyphinSafetyTest, AFileSizeLimitIsReportedAsAFailedLoad) {
+  const std::string font = SmallPsf2();
+  for (const bool hard_linked : {false, true}) {
+    SCOPED_TRACE(hard_linked ? "in place" : "by rename");
+    WriteFile(dir_ / "font.psf", font);
+    if (hard_linked) fs::create_hard_link(dir_ / "font.psf", dir_ / "other.psf");
+    const Outcome outcome = Run("font.psf", false, 1024);
+    EXPECT_EQ(outcome.exit_code, 4);
+    EXPECT_EQ(outcome.out, "\nCan't load the icon into the font font.psf: File too large.\a\n");
+    EXPECT_TRUE(ReadFile(dir_ / "font.psf") == font);
+  }
+  EXPECT_EQ(Names(), (std::vector<std::string>{"ROWS.C", "font.psf", "other.psf"}));
 }
 
 // A load that read part of the icon keeps its output and exit code and says so on stderr; no

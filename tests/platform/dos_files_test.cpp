@@ -28,48 +28,12 @@
 #include <vector>
 
 #include "platform/dos/file_batch.h"
+#include "tests/platform/files_fixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class TempDir {
- public:
-  // Without a directory of its own every path below would land in "/": stop the test instead.
-  TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "kav-files-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp: " + pattern);
-    path_ = pattern;
-  }
-  ~TempDir() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-  const std::string& path() const { return path_; }
-
-  std::vector<std::string> Names(const std::string& sub = "") const {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(sub.empty() ? path_ : path_ + "/" + sub)) {
-      names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-  }
-
- private:
-  std::string path_;
-};
-
-void WriteFile(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using namespace files_fixture;
 
 std::string Slurp(std::istream& in) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -328,53 +292,6 @@ TEST(DosFilesTest, WriteFailingHalfwayKeepsTheOldFile) {
 
 // ---- What a replace may touch: only regular files, trusted links, files the user may write ----
 
-constexpr uid_t kNobody = 65534;
-constexpr gid_t kNogroup = 65534;
-constexpr uid_t kOtherUser = 4321, kThirdUser = 4322;
-
-struct stat Lstat(const std::string& path) {
-  struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) ADD_FAILURE() << path << ": " << std::strerror(errno);
-  return info;
-}
-
-// What the saver got: "ok", or the reason it was refused.
-std::string Outcome(const platform::ReplaceResult& result) {
-  return result.ok ? "ok" : result.error;
-}
-
-std::string Save(
-    const std::string& path, const std::string& bytes,
-    platform::TemporaryFile temporary = platform::TemporaryFile::kUnnamedWherePossible) {
-  return Outcome(platform::ReplaceFileAtomically(path, bytes, temporary));
-}
-
-// Runs `body` in a child process that has become `nobody` (as setpriv --reuid does) and gives
-// back what it returned. Needs root to change user; the caller skips otherwise.
-std::string AsNobody(const std::function<std::string()>& body) {
-  int pipe_ends[2];
-  if (::pipe(pipe_ends) != 0) return "pipe failed";
-  const pid_t child = ::fork();
-  if (child == 0) {
-    ::close(pipe_ends[0]);
-    std::string answer = "could not become nobody";
-    if (::setgroups(0, nullptr) == 0 && ::setresgid(kNogroup, kNogroup, kNogroup) == 0 &&
-        ::setresuid(kNobody, kNobody, kNobody) == 0)
-      answer = body();
-    if (::write(pipe_ends[1], answer.data(), answer.size()) < 0) ::_exit(2);
-    ::_exit(0);
-  }
-  ::close(pipe_ends[1]);
-  std::string answer;
-  char buffer[256];
-  ssize_t got;
-  while ((got = ::read(pipe_ends[0], buffer, sizeof buffer)) > 0) answer.append(buffer, got);
-  ::close(pipe_ends[0]);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return answer;
-}
-
 #define REQUIRE_ROOT() \
   if (::geteuid() != 0) GTEST_SKIP() << "needs root: files of other users, mknod"
 
@@ -477,6 +394,7 @@ TEST(SafeReplaceTest, ARefusedOrKeptFileAsRootAndAsNobody) {
     mode_t mode;
     std::string outcome;
     bool same_file;  // written in place: same inode, owner and group kept
+    mode_t directory_mode = 0777;
   } cases[] = {
       {"root, own read-only file", false, 0, 0, 0444, "ok", false},
       {"root, another user's read-only file", false, kOtherUser, kOtherUser, 0444, "ok", false},
@@ -486,11 +404,14 @@ TEST(SafeReplaceTest, ARefusedOrKeptFileAsRootAndAsNobody) {
       {"nobody, root's group-writable file", true, 0, kNogroup, 0664, "ok", true},
       {"nobody, own file of a group nobody is not in", true, kNobody, kOtherUser, 0644, "ok", true},
       {"nobody, own file", true, kNobody, kNogroup, 0640, "ok", false},
+      // A direct write would go in; so does the save, in place, with no new file beside it.
+      {"nobody, a file open to all in root's directory", true, 0, 0, 0666, "ok", true, 0755},
+      {"nobody, own file in root's directory", true, kNobody, kNogroup, 0644, "ok", true, 0755},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
-    ::chmod(dir.path().c_str(), 0777);
+    ::chmod(dir.path().c_str(), c.directory_mode);
     const std::string path = dir / "ICON.C";
     WriteFile(path, "old icon");
     ASSERT_EQ(::chown(path.c_str(), c.owner, c.group), 0);

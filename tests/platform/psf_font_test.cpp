@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -164,6 +166,42 @@ TEST_F(PsfFontFileTest, ReadSaysWhyAFileCannotBeUsed) {
             "No such file or directory");
   EXPECT_EQ(platform::PsfFontFile(dir_.string()).ReadFont(font).reason, "it is not a regular file");
   EXPECT_EQ(platform::PsfFontFile("/dev/null").ReadFont(font).reason, "it is not a regular file");
+}
+
+// The font's name flipped between a real font and a device while it is read, as another user
+// could flip a link: what is read is what was opened, so a read either gets the font or is told
+// the name is no regular file, and never reads the device.
+TEST_F(PsfFontFileTest, ANameFlippedToADeviceWhileReadingIsNeverReadFrom) {
+  const std::string bytes = std::string("\x36\x04\x00\x08", 4) + Block(256 * 8, 2);
+  std::ofstream(dir_ / "real.psf", std::ios::binary) << bytes;
+  std::atomic<bool> stop = false;
+  std::thread flipper([&] {
+    for (unsigned i = 0; !stop; ++i) {
+      const fs::path next = dir_ / "next";
+      fs::remove(next);
+      fs::create_symlink(i % 2 ? "/dev/zero" : (dir_ / "real.psf").string(), next);
+      fs::rename(next, dir_ / "font.psf");
+    }
+  });
+  int fonts = 0, refused = 0, other = 0;
+  std::string other_reason;
+  while (fonts + refused + other < 1500) {
+    platform::Font font;
+    const platform::FontResult read =
+        platform::PsfFontFile((dir_ / "font.psf").string()).ReadFont(font);
+    if (read.ok) {
+      ++fonts;
+    } else if (read.reason == "it is not a regular file") {
+      ++refused;
+    } else if (read.reason != "No such file or directory") {
+      ++other;
+      other_reason = read.reason;
+    }
+  }
+  stop = true;
+  flipper.join();
+  EXPECT_EQ(other, 0) << other_reason;
+  EXPECT_GT(fonts, 0);
 }
 
 TEST_F(PsfFontFileTest, WriteWithoutAReadOrWithOtherSizesChangesNothing) {
