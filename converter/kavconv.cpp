@@ -20,6 +20,7 @@
 #include "pictures/png_format.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/file_batch.h"
+#include "platform/dos/terminal_name.h"
 
 namespace converter {
 
@@ -52,6 +53,11 @@ constexpr std::pair<Format, pictures::PictureFormat> kPictureFormats[] = {
     {Format::kPbm, pictures::PictureFormat::kPbm},
     {Format::kText, pictures::PictureFormat::kText},
 };
+
+// A name as the messages show it: standard input by its name, control bytes escaped.
+std::string Shown(const std::string& path) {
+  return path == "-" ? "standard input" : platform::ForTerminal(path);
+}
 
 pictures::PictureFormat PictureFormatOf(Format format) {
   for (const auto& [ours, picture] : kPictureFormats)
@@ -88,10 +94,10 @@ struct Options {
 int ParseScale(const std::string& value) {
   if (value.empty() || value.size() > 2 ||
       !std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    throw UsageError{"--scale takes a whole number from 1 to 32, not '" + value + "'"};
+    throw UsageError{"--scale takes a whole number from 1 to 32, not '" + Shown(value) + "'"};
   const int scale = std::stoi(value);
   if (scale < 1 || scale > kLargestScale)
-    throw UsageError{"--scale takes a whole number from 1 to 32, not '" + value + "'"};
+    throw UsageError{"--scale takes a whole number from 1 to 32, not '" + Shown(value) + "'"};
   return scale;
 }
 
@@ -120,7 +126,7 @@ Options ParseArguments(std::span<const std::string> arguments) {
     const size_t equals = argument.find('=');
     const std::string name = argument.substr(0, equals);
     if (name != "--to" && name != "--sheet" && name != "--scale")
-      throw UsageError{"unknown option '" + argument + "'"};
+      throw UsageError{"unknown option '" + Shown(argument) + "'"};
     std::string value;
     if (equals != std::string::npos) {
       value = argument.substr(equals + 1);
@@ -131,7 +137,8 @@ Options ParseArguments(std::span<const std::string> arguments) {
     }
     if (name == "--to") {
       options.to = FormatNamed(value.starts_with(".") ? value : "." + value);
-      if (!options.to) throw UsageError{"--to takes c, png, xbm, pbm or txt, not '" + value + "'"};
+      if (!options.to)
+        throw UsageError{"--to takes c, png, xbm, pbm or txt, not '" + Shown(value) + "'"};
     } else if (name == "--sheet") {
       options.sheet = value;
     } else {
@@ -144,13 +151,36 @@ Options ParseArguments(std::span<const std::string> arguments) {
 Format CheckedFormat(const std::string& path) {
   const std::optional<Format> format = FormatOfPath(path);
   if (!format)
-    throw UsageError{path + ": unknown format; the formats are .C, .png, .xbm, .pbm, .txt and -"};
+    throw UsageError{Shown(path) +
+                     ": unknown format; the formats are .C, .png, .xbm, .pbm, .txt and -"};
   return *format;
 }
 
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code error;
   return fs::equivalent(platform::ResolveCaseVariant(a), platform::ResolveCaseVariant(b), error);
+}
+
+// The file written for an output name, and the one read for an input name: an icon source
+// name goes through kav's name rule.
+std::string WrittenPath(const std::string& given, Format format) {
+  return format == Format::kIconSource ? IconSourcePathFor(given).path : given;
+}
+std::string ReadPath(const std::string& given) {
+  return given != "-" && FormatOfPath(given) == Format::kIconSource ? IconSourcePathFor(given).path
+                                                                    : given;
+}
+
+// Two output names that would be one file: the same file already, or the same path once the
+// letter case of an existing name and the spelling of the directories are set aside.
+bool SameOutput(const std::string& a, const std::string& b) {
+  if (SameFile(a, b)) return true;
+  std::error_code error;
+  const auto spelled = [&error](const std::string& path) {
+    return fs::weakly_canonical(fs::absolute(platform::ResolveCaseVariant(path), error), error);
+  };
+  const fs::path first = spelled(a), second = spelled(b);
+  return error ? a == b : first == second;
 }
 
 // At most `limit` bytes of a standard stream, in pieces, so a small input costs a small buffer.
@@ -224,20 +254,20 @@ class Conversion {
       }
       return ExitCode::kDone;
     }
-    const std::string path = format == Format::kIconSource ? IconSourcePathFor(given).path : given;
+    const std::string path = WrittenPath(given, format);
     for (const std::string& input : inputs) {
       if (input != "-" && SameFile(path, input)) {
-        Say(path + " is an input; kavconv does not write over its inputs");
+        Say(Shown(path) + " is an input; kavconv does not write over its inputs");
         return ExitCode::kCannotWrite;
       }
     }
     if (bytes.empty()) {
-      Say("cannot write " + path + ": " + pictures::PngEncoderProblem());
+      Say("cannot write " + Shown(path) + ": " + pictures::PngEncoderProblem());
       return ExitCode::kCannotWrite;
     }
     const platform::ReplaceResult replaced = platform::ReplaceFileAtomically(path, bytes);
     if (!replaced.ok) {
-      Say("cannot write " + path + ": " + replaced.error);
+      Say("cannot write " + Shown(path) + ": " + replaced.error);
       return ExitCode::kCannotWrite;
     }
     return ExitCode::kDone;
@@ -251,10 +281,6 @@ class Conversion {
   }
 
  private:
-  static std::string Shown(const std::string& path) {
-    return path == "-" ? "standard input" : path;
-  }
-
   Reading CannotRead(Reading& reading, const std::string& reason) {
     Say("cannot read " + Shown(reading.path) + ": " + reason);
     reading.failure = ExitCode::kCannotRead;
@@ -288,14 +314,34 @@ ExitCode ConvertEach(Conversion& run, const Options& options) {
     if (input == "-") throw UsageError{"--to writes beside each input, so no input can be -"};
     CheckedFormat(input);
   }
+  // Every output is known before any is written: none may be an input, and no two inputs may
+  // come to one output, or the second would silently take the first one's place.
+  std::vector<std::string> outputs;
+  for (const std::string& input : options.files)
+    outputs.push_back(fs::path(input).replace_extension(ExtensionOf(format)).string());
+  for (size_t i = 0; i < outputs.size(); ++i) {
+    const std::string written = WrittenPath(outputs[i], format);
+    for (size_t j = 0; j < i; ++j) {
+      if (SameOutput(written, WrittenPath(outputs[j], format)))
+        throw UsageError{Shown(options.files[j]) + " and " + Shown(options.files[i]) +
+                         " would both be written to " + Shown(written)};
+    }
+    for (const std::string& input : options.files) {
+      if (SameFile(written, ReadPath(input))) {
+        run.Say(Shown(written) + " is an input; kavconv does not write over its inputs");
+        return ExitCode::kCannotWrite;
+      }
+    }
+  }
   ExitCode code = ExitCode::kDone;
-  for (const std::string& input : options.files) {
+  for (size_t i = 0; i < options.files.size(); ++i) {
+    const std::string& input = options.files[i];
     const Reading reading = run.Read(input);
     if (reading.failure != ExitCode::kDone) {
       code = Worse(code, reading.failure);
       continue;
     }
-    const std::string output = fs::path(input).replace_extension(ExtensionOf(format)).string();
+    const std::string& output = outputs[i];
     code = Worse(
         code, run.Write(output,
                         Conversion::Encode(reading.icon, format, output, options.scale.value_or(1)),
@@ -307,7 +353,7 @@ ExitCode ConvertEach(Conversion& run, const Options& options) {
 ExitCode DrawContactSheet(Conversion& run, const Options& options) {
   const std::string& sheet = *options.sheet;
   if (FormatOfPath(sheet) != Format::kPng)
-    throw UsageError{"the contact sheet is a PNG image: " + sheet + " does not end in .png"};
+    throw UsageError{"the contact sheet is a PNG image: " + Shown(sheet) + " does not end in .png"};
   for (const std::string& input : options.files) CheckedFormat(input);
   ExitCode code = ExitCode::kDone;
   std::vector<SheetEntry> entries;
@@ -322,7 +368,7 @@ ExitCode DrawContactSheet(Conversion& run, const Options& options) {
     entries.push_back({fs::path(reading.path).filename().string(), reading.icon});
   }
   if (entries.empty()) {
-    run.Say(sheet + " is not written: none of the inputs is an icon");
+    run.Say(Shown(sheet) + " is not written: none of the inputs is an icon");
     return code;
   }
   return Worse(

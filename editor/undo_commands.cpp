@@ -9,6 +9,7 @@
 #include "editor/undo_history.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_path.h"
+#include "platform/dos/terminal_name.h"
 
 namespace editor {
 namespace {
@@ -40,10 +41,10 @@ void WriteRecoveryFile() {
       platform::PathInDirectory(platform::CurrentDirectory(), kRecoveryFileName);
   const icon::WriteResult written = icon::WriteIconSourceFile(IconBitmap, path, ReplaceIconFile);
   if (written.result.ok)
-    std::cerr << "kav: the unsaved icon is kept in " << written.path << "\n";
+    std::cerr << "kav: the unsaved icon is kept in " << platform::ForTerminal(written.path) << "\n";
   else
-    std::cerr << "kav: the unsaved icon could not be kept in " << written.path << " ("
-              << written.result.error << ")\n";
+    std::cerr << "kav: the unsaved icon could not be kept in "
+              << platform::ForTerminal(written.path) << " (" << written.result.error << ")\n";
 }
 
 }  // namespace editor

@@ -25,13 +25,28 @@ bool SameLetter(char a, char b) {
   return std::tolower(static_cast<unsigned char>(a)) == std::tolower(static_cast<unsigned char>(b));
 }
 
+// Whether name[i..] matches mask[j..], each answer worked out once (memo: -1 not yet known), so
+// that a mask of many stars costs name x mask steps, not a number exponential in the stars.
+bool ReferenceFrom(std::string_view name, std::string_view mask, size_t i, size_t j,
+                   std::vector<signed char>& memo) {
+  signed char& known = memo[i * (mask.size() + 1) + j];
+  if (known >= 0) return known != 0;
+  bool matches;
+  if (j == mask.size())
+    matches = i == name.size();
+  else if (mask[j] == '*')
+    matches = ReferenceFrom(name, mask, i, j + 1, memo) ||
+              (i < name.size() && ReferenceFrom(name, mask, i + 1, j, memo));
+  else
+    matches = i < name.size() && (mask[j] == '?' || SameLetter(mask[j], name[i])) &&
+              ReferenceFrom(name, mask, i + 1, j + 1, memo);
+  known = matches ? 1 : 0;
+  return matches;
+}
+
 bool Reference(std::string_view name, std::string_view mask) {
-  if (mask.empty()) return name.empty();
-  if (mask[0] == '*')
-    return Reference(name, mask.substr(1)) || (!name.empty() && Reference(name.substr(1), mask));
-  if (name.empty()) return false;
-  return (mask[0] == '?' || SameLetter(mask[0], name[0])) &&
-         Reference(name.substr(1), mask.substr(1));
+  std::vector<signed char> memo((name.size() + 1) * (mask.size() + 1), -1);
+  return ReferenceFrom(name, mask, 0, 0, memo);
 }
 
 }  // namespace
@@ -44,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string second = zero == std::string::npos ? "" : rest.substr(zero + 1);
   switch (data[0] % 4) {
     case 0: {
-      // The reference is exponential: keep its inputs short.
-      if (first.size() > 24 || second.size() > 12) return 0;
+      // The reference costs name x mask steps and as much memory: keep it small.
+      if (first.size() > 256 || second.size() > 256) return 0;
       const bool matches = MatchesMask(first, second);
       Check(matches == (second == "*.*" || Reference(first, second)));
       Check(MatchesMask(first, "*"));

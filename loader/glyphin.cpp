@@ -13,6 +13,7 @@
 #include "platform/console_fonts/psf_font.h"
 #include "platform/dos/dos_files.h"
 #include "platform/dos/dos_text_reader.h"
+#include "platform/dos/terminal_name.h"
 
 namespace loader {
 namespace {
@@ -42,67 +43,6 @@ constexpr std::string_view kVersion =
 
 constexpr int kGlyphsNeeded = kFirstGlyph + kGlyphCount;
 constexpr int kFileValues = 64;
-
-// The length of the UTF-8 sequence at text[at] and the character it encodes; 0 when the bytes
-// there are no valid sequence.
-size_t Utf8Sequence(std::string_view text, size_t at, char32_t& character) {
-  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const unsigned char lead = byte(at);
-  const size_t length = lead >= 0xf0 && lead <= 0xf4   ? 4
-                        : lead >= 0xe0 && lead <= 0xef ? 3
-                        : lead >= 0xc2 && lead <= 0xdf ? 2
-                                                       : 0;
-  if (length == 0 || at + length > text.size()) return 0;
-  character = lead & (0x7f >> length);
-  for (size_t i = 1; i < length; ++i) {
-    if ((byte(at + i) & 0xc0) != 0x80) return 0;
-    character = character << 6 | (byte(at + i) & 0x3f);
-  }
-  const char32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-  if (character < smallest || character > 0x10ffff || (character >= 0xd800 && character <= 0xdfff))
-    return 0;
-  return length;
-}
-
-// A file name as the terminal may be shown it: control bytes (C0, DEL, C1, whether as UTF-8 or
-// as lone bytes) become \ooo, as ls -b writes them, so a name cannot move the cursor, change
-// colours or retitle the window. Everything else, other letters included, stays as it is.
-std::string ForTerminal(std::string_view name) {
-  std::string shown;
-  const auto escape = [&shown](unsigned char c) {
-    shown += '\\';
-    shown += static_cast<char>('0' + (c >> 6));
-    shown += static_cast<char>('0' + (c >> 3 & 7));
-    shown += static_cast<char>('0' + (c & 7));
-  };
-  for (size_t at = 0; at < name.size();) {
-    const auto c = static_cast<unsigned char>(name[at]);
-    if (c < 0x80) {
-      if (c < 0x20 || c == 0x7f)
-        escape(c);
-      else
-        shown += static_cast<char>(c);
-      ++at;
-      continue;
-    }
-    char32_t character = 0;
-    const size_t length = Utf8Sequence(name, at, character);
-    if (length == 0) {
-      if (c < 0xa0)
-        escape(c);
-      else
-        shown += static_cast<char>(c);
-      ++at;
-    } else if (character < 0xa0) {
-      for (size_t i = 0; i < length; ++i) escape(static_cast<unsigned char>(name[at + i]));
-      at += length;
-    } else {
-      shown.append(name.substr(at, length));
-      at += length;
-    }
-  }
-  return shown;
-}
 
 // Adds a message made of pieces, one append each (no temporary strings).
 void Say(std::string& out, std::initializer_list<std::string_view> pieces) {
@@ -134,12 +74,12 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
   const std::string& path = arguments[0];
   platform::FileStart icon_file = platform::ReadFileStart(path, icon::kIconFileReadLimit);
   if (!icon_file.ok) {
-    Say(out, {"Can't open ", ForTerminal(path), ".\a\n"});
+    Say(out, {"Can't open ", platform::ForTerminal(path), ".\a\n"});
     return ExitCode::CannotOpen;
   }
   platform::TextReader reader(icon_file.bytes);
   if (!FindIconLine(reader)) {
-    Say(out, {"\n", ForTerminal(path), " is not an icon file.\a\n"});
+    Say(out, {"\n", platform::ForTerminal(path), " is not an icon file.\a\n"});
     return ExitCode::NotIconFile;
   }
 
@@ -147,7 +87,7 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
   std::string target;
   if (font_file) {
     generator = std::make_unique<platform::PsfFontFile>(*font_file);
-    target = "the font " + ForTerminal(*font_file);
+    target = "the font " + platform::ForTerminal(*font_file);
   } else {
     generator = console();
     target = "the console font";
@@ -191,9 +131,9 @@ ExitCode RunGlyphin(std::span<const std::string> arguments,
     return refused(written.reason);
   // Loaded all the same, as on DOS; only the user learns that part of the icon is missing.
   if (read_values < kFileValues) {
-    Say(err,
-        {"Only ", std::to_string(read_values), " of ", std::to_string(kFileValues),
-         " icon values could be read from ", ForTerminal(path), "; the other rows are blank.\n"});
+    Say(err, {"Only ", std::to_string(read_values), " of ", std::to_string(kFileValues),
+              " icon values could be read from ", platform::ForTerminal(path),
+              "; the other rows are blank.\n"});
   }
   return ExitCode::Loaded;
 }

@@ -186,6 +186,11 @@ TEST_F(KavconvProgram, BadInputGetsAClearMessageTheRightCodeAndNoOutput) {
   for (const char* name : {"junk.png", "junk.xbm", "junk.pbm", "junk.txt", "JUNK.C"})
     dir.Write(name, junk);
   std::filesystem::create_directory(dir.Path("folder.png"));
+  // Cut short after its eleventh value.
+  std::string part = SmileSource();
+  size_t cut = part.find("IcnT");
+  for (int value = 0; value < 12; ++value) cut = part.find("0x", cut + 1);
+  dir.Write("PART.C", part.substr(0, cut));
   dir.Write("out.png", "old");
   const std::vector<std::string> files = dir.Names();
 
@@ -202,7 +207,10 @@ TEST_F(KavconvProgram, BadInputGetsAClearMessageTheRightCodeAndNoOutput) {
       {"junk.pbm", 3, "kavconv: junk.pbm: not a PBM bitmap"},
       {"junk.txt", 3, "kavconv: junk.txt: the image is "},
       {"junk.c", 3, "kavconv: JUNK.C: not an icon file (no IcnT declaration in its first 12 "},
+      {"part.c", 3, "kavconv: PART.C: Only 11 of 64 icon values could be read\n"},
       {"folder.png", 2, "kavconv: cannot read folder.png: Is a directory\n"},
+      {"esc\x1b]0;owned\x07.xbm", 2,
+       "kavconv: cannot read esc\\033]0;owned\\007.xbm: No such file or directory\n"},
       {"missing.xbm", 2, "kavconv: cannot read missing.xbm: No such file or directory\n"},
   };
   for (const auto& c : cases) {
@@ -268,6 +276,42 @@ TEST_F(KavconvProgram, NeverWritesOverAnInput) {
   }
   EXPECT_EQ(dir.Read("pic.txt"), before);
   EXPECT_EQ(dir.Read("SMILE.C"), SmileSource());
+}
+
+// With several inputs, every output is checked against every input and against the others
+// before any is written: nothing is written over an input, and no output twice.
+TEST_F(KavconvProgram, EveryOutputIsCheckedBeforeAnyIsWritten) {
+  icon::Icon other = Smile();
+  icon::LeftRow(other, 0) = 0xff;
+  dir.Write("a.png", pictures::EncodeBilevelPng(pictures::ScaledIcon(Smile(), 1)));
+  dir.Write("other.txt", Picture(other));
+  ASSERT_EQ(Run({"other.txt", "a.xbm"}).code, 0);
+  std::filesystem::remove(dir.Path("other.txt"));
+  const std::vector<std::string> files = dir.Names();
+  const std::string xbm = dir.Read("a.xbm");
+  const struct {
+    std::vector<std::string> arguments;
+    int code;
+    std::string err;
+  } cases[] = {
+      {{"--to", "xbm", "a.png", "a.xbm"},
+       4,
+       "kavconv: a.xbm is an input; kavconv does not write over its inputs\n"},
+      {{"--to", "txt", "a.png", "a.xbm"},
+       1,
+       "kavconv: a.png and a.xbm would both be written to a.txt\n"},
+      {{"--to", "png", "SMILE.C", "./SMILE.C"},
+       1,
+       "kavconv: SMILE.C and ./SMILE.C would both be written to ./SMILE.png\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments[2] + " " + c.arguments[3]);
+    const Ran ran = Run(c.arguments);
+    EXPECT_EQ(ran.code, c.code);
+    EXPECT_TRUE(StartsWith(ran.err, c.err)) << ran.err;
+    EXPECT_EQ(dir.Names(), files);
+    EXPECT_EQ(dir.Read("a.xbm"), xbm);
+  }
 }
 
 TEST_F(KavconvProgram, ASheetHoldsTheIconsThatCouldBeReadAndNamesTheOthers) {
