@@ -3,13 +3,16 @@ MAKEFLAGS += --no-print-directory
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
+WEB_BUILD  ?= build-web
+WEB_PORT   ?= 8026
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 PREFIX     ?= /usr/local
 # WERROR=ON makes every compiler warning an error (CI sets it).
 WERROR     ?= OFF
 
-.PHONY: all deps configure build run test test-asan bench fuzz vt-test check-layers install format clean
+.PHONY: all deps configure build run test test-asan bench fuzz vt-test web serve-web web-test web-bench \
+	check-layers install format clean
 
 all: build
 
@@ -58,6 +61,29 @@ vt-test: deps
 	@scripts/install-deps vt
 	@WERROR=$(WERROR) tests/vt/run
 
+# kav for the browser: one static folder, $(WEB_BUILD)/site/ (index.html, kav.js, kav.wasm), that
+# any static file server serves. Debian's emcc finds its JavaScript packages through NODE_PATH.
+EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
+web:
+	@scripts/install-deps web
+	@echo "make: configuring $(WEB_BUILD)/"
+	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel \
+	  -DKAV_WITH_SDL=OFF -DKAV_WITH_X11=OFF -DKAV_WERROR=$(WERROR) >/dev/null
+	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target kav
+	@echo "make: the site is $(WEB_BUILD)/site/; make serve-web serves it"
+
+serve-web: web
+	@echo "make: kav is at http://127.0.0.1:$(WEB_PORT)/ (Ctrl+C stops the server)"
+	@python3 -m http.server --bind 127.0.0.1 --directory $(WEB_BUILD)/site $(WEB_PORT)
+
+# The site in a headless Chromium, worked as a person works it; kavconv writes the reference icon.
+web-test: web configure
+	@cmake --build $(BUILD) -j $(JOBS) --target kavconv
+	@/usr/bin/python3 tests/web/web_test.py --site $(WEB_BUILD)/site --kavconv $(BUILD)/converter/kavconv
+
+web-bench: web
+	@/usr/bin/python3 bench/web_bench.py --site $(WEB_BUILD)/site
+
 check-layers:
 	@scripts/check-layers
 
@@ -69,4 +95,4 @@ format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)

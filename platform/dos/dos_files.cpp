@@ -49,6 +49,27 @@
 #define KAV_CHILD_FORKS 0
 #endif
 
+#ifdef __EMSCRIPTEN__
+// In a browser (Emscripten's file system) an unnamed file cannot be opened (EISDIR), so every
+// replace takes a hidden name and the rename, which needs no child; nor are there calls for child
+// processes, random bytes or reserved room. These answer as a host without them would, and the
+// code below takes its fallbacks: the steps run here, the clock mixes the hidden name.
+extern "C" {
+int clone(int (*)(void*), void*, int, void*, ...) {
+  errno = ENOSYS;
+  return -1;
+}
+ssize_t getrandom(void*, size_t, unsigned) {
+  errno = ENOSYS;
+  return -1;
+}
+int fallocate(int, int, off_t, off_t) {
+  errno = EOPNOTSUPP;
+  return -1;
+}
+}
+#endif
+
 namespace platform {
 
 namespace {

@@ -1,6 +1,7 @@
 // OpenWindowMachine: the window host chosen once, at start-up. The native X11 host where an X
 // display is reachable (it keeps the picture and the pointer on the X server); the SDL2 host
 // otherwise (Wayland, the Linux console's KMS, other systems). KAV_HOST=x11 or sdl forces one.
+// The browser build has one host only: the page (web_host.cpp).
 #include "platform/hosts/window_host.h"
 
 #include <dlfcn.h>
@@ -16,6 +17,7 @@
 
 namespace platform {
 
+#ifndef KAV_HAVE_WEB_HOST
 namespace {
 
 enum class HostChoice { Default, X11, Sdl };
@@ -89,6 +91,7 @@ bool HaveX11Display() {
 }
 
 }  // namespace
+#endif
 
 std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind) {
   return OpenWindowMachine(kind, "KAV");
@@ -101,6 +104,10 @@ std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& 
   std::string error, advice = "Set DISPLAY or run under Xvfb.";
   std::unique_ptr<Host> host;
   const char* chosen = "x11";
+#ifdef KAV_HAVE_WEB_HOST
+  host = OpenWebHost(title, w, h, aspect, error);
+  chosen = "web";
+#else
   switch (ChoiceFromEnvironment()) {
     case HostChoice::X11:
       host = TryX11(title, w, h, aspect, error);
@@ -129,6 +136,7 @@ std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& 
 #endif
       break;
   }
+#endif
   if (!host) {
     std::fprintf(stderr, "kav: cannot open a window: %s. %s\n", error.c_str(), advice.c_str());
     return nullptr;

@@ -1,6 +1,6 @@
 // The window hosts that OpenWindowMachine chooses from, each in its own files (and library):
-// the native X11 host on XCB and the portable SDL2 host. Each returns null with the reason in
-// `error` when it cannot open a window here.
+// the native X11 host on XCB, the portable SDL2 host and, in a browser, the web host. Each returns
+// null with the reason in `error` when it cannot open a window here.
 #pragma once
 
 #include <memory>
@@ -15,6 +15,8 @@ namespace platform {
 std::unique_ptr<Host> OpenX11Host(const std::string& title, int width, int height,
                                   PixelAspect aspect, std::string& error);
 std::unique_ptr<Host> OpenSdlHost(const std::string& title, int width, int height,
+                                  PixelAspect aspect, std::string& error);
+std::unique_ptr<Host> OpenWebHost(const std::string& title, int width, int height,
                                   PixelAspect aspect, std::string& error);
 
 }  // namespace platform
