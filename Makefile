@@ -67,8 +67,10 @@ EMSCRIPTEN_ENV = NODE_PATH=/usr/share/nodejs$(if $(NODE_PATH),:$(NODE_PATH))
 web:
 	@scripts/install-deps web
 	@echo "make: configuring $(WEB_BUILD)/"
+	@mkdir -p $(WEB_BUILD)
 	@$(EMSCRIPTEN_ENV) emcmake cmake -S . -B $(WEB_BUILD) -DCMAKE_BUILD_TYPE=MinSizeRel \
-	  -DKAV_WITH_SDL=OFF -DKAV_WITH_X11=OFF -DKAV_WERROR=$(WERROR) >/dev/null
+	  -DKAV_WITH_SDL=OFF -DKAV_WITH_X11=OFF -DKAV_WERROR=$(WERROR) >$(WEB_BUILD)/configure.log 2>&1 || \
+	  { cat $(WEB_BUILD)/configure.log >&2; exit 1; }
 	@$(EMSCRIPTEN_ENV) cmake --build $(WEB_BUILD) -j $(JOBS) --target kav
 	@echo "make: the site is $(WEB_BUILD)/site/; make serve-web serves it"
 

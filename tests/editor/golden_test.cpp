@@ -1,4 +1,4 @@
-// Whole-screen goldens: the main screen, the About box, the "Save current work?" prompt and
+// Whole-screen goldens: the main screen, the main screen after two strokes, the About box, the "Save current work?" prompt and
 // the "Save as" dialog. Each golden is a digest per band of 16 screen rows (the screen without
 // the pointer) beside a PNG to look at. Regenerate them with
 //   KAV_UPDATE_GOLDENS=1 ctest -R Golden
@@ -91,6 +91,15 @@ TEST_F(KavTest, GoldenMainScreenTwoColours) {
     s().MoveTo(CellX(8), CellY(5));
     CheckGolden(*this, name);
   }
+}
+
+// Two strokes on a fresh main screen; the browser test (tests/web/web_test.py) draws the same
+// strokes in a real browser and checks its canvas against this golden.
+TEST_F(KavTest, GoldenStrokes) {
+  StartKav();
+  Stroke(CellX(2), CellY(10), CellX(13), CellY(10));
+  Stroke(CellX(7), CellY(11), CellX(7), CellY(20));
+  CheckGolden(*this, "main_screen_strokes");
 }
 
 TEST_F(KavTest, GoldenAboutBox) {

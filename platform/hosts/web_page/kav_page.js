@@ -212,6 +212,13 @@
     note('end');
   };
 
+  // The program's end (exit) unwinds out of the wasm by throwing; it is an end, not an error.
+  const isEnd = (what) => what && what.name === 'ExitStatus';
+  window.addEventListener('error', (event) => { if (isEnd(event.error)) event.preventDefault(); });
+  window.addEventListener('unhandledrejection', (event) => {
+    if (isEnd(event.reason)) event.preventDefault();
+  });
+
   // Unsaved work asks before the page goes, as the desktop window asks before it closes.
   window.addEventListener('beforeunload', (event) => {
     if (page.ended || !page.unsaved) return;
@@ -260,6 +267,8 @@
         const blob = new Blob([FS.readFile(kDir + '/' + e.name)], { type: 'application/octet-stream' });
         if (a.href.startsWith('blob:')) URL.revokeObjectURL(a.href);
         a.href = URL.createObjectURL(blob);
+        // The keyboard goes back to kav once the download has started.
+        setTimeout(() => a.blur(), 0);
       });
       li.appendChild(a);
       ul.appendChild(li);

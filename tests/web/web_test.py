@@ -1,0 +1,252 @@
+#!/usr/bin/python3
+"""kav's site in a headless Chromium, worked as a person works it: the title screen passed by a key,
+two strokes drawn and the canvas checked against the headless host's golden of the same screen,
+Ctrl+S under a typed name, the page reloaded and the icon loaded again, the file downloaded and its
+bytes compared with what kavconv (the desktop build's writer) writes for the same icon, and the
+program's end on the page.
+
+Usage: /usr/bin/python3 tests/web/web_test.py --site build-web/site --kavconv build/converter/kavconv
+"""
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from kav_browser import Browser, Keys, Site, VGA_PALETTE  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GOLDENS = os.path.join(HERE, '..', 'editor', 'goldens')
+BAND_ROWS = 16
+
+# The main screen's default layout: the grid's corner, and a cell's size.
+GRID_X, GRID_Y, CELL = 105, 22, 10
+# The strokes of the editor's GoldenStrokes test (tests/editor/golden_test.cpp), as cells.
+STROKES = [((2, 10), (13, 10)), ((7, 11), (7, 20))]
+
+
+def cell_point(column, row):
+    return GRID_X + CELL * column + CELL // 2, GRID_Y + CELL * row + CELL // 2
+
+
+def stroke_cells():
+    cells = set()
+    for (c1, r1), (c2, r2) in STROKES:
+        for c in range(min(c1, c2), max(c1, c2) + 1):
+            for r in range(min(r1, r2), max(r1, r2) + 1):
+                cells.add((c, r))
+    return cells
+
+
+def stroke_points(start, end, step_px=2):
+    """A hand's path from one cell's middle to another's, a few pixels a move."""
+    (x1, y1), (x2, y2) = cell_point(*start), cell_point(*end)
+    steps = max(abs(x2 - x1), abs(y2 - y1)) // step_px
+    return [(x1 + (x2 - x1) * i // steps, y1 + (y2 - y1) * i // steps) for i in range(steps + 1)]
+
+
+def palette_indices(pixels):
+    index_of = {rgb: i for i, rgb in enumerate(VGA_PALETTE)}
+    indices = []
+    for p in pixels:
+        if p not in index_of:
+            raise AssertionError(f'the canvas shows #{p:06x}, which is none of the 16 colours')
+        indices.append(index_of[p])
+    return indices
+
+
+def band_digests(indices, width, height):
+    """FNV-1a over each band of 16 rows, as the editor's goldens are kept."""
+    digests = []
+    for top in range(0, height, BAND_ROWS):
+        h = 1469598103934665603
+        for y in range(top, min(top + BAND_ROWS, height)):
+            for x in range(width):
+                h ^= indices[y * width + x]
+                h = (h * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+        digests.append(f'{h:016x}')
+    return digests
+
+
+class WebTest:
+    def __init__(self, args):
+        self.args = args
+        self.work = tempfile.mkdtemp(prefix='kav-web-test.')
+        self.downloads = os.path.join(self.work, 'downloads')
+        os.mkdir(self.downloads)
+        self.site = Site(args.site)
+        self.browser = Browser(download_dir=self.downloads)
+        self.b = self.browser
+
+    def close(self):
+        self.browser.close()
+        self.site.close()
+
+    def start_to_main_screen(self):
+        """Navigation, the title screen, a key, the main screen."""
+        self.b.driver.get(self.site.url)
+        self.b.wait_screen(720, 400)
+        assert self.b.driver.title == 'KAV', f'title {self.b.driver.title!r}'
+        self.b.settle()
+        self.b.press_key(Keys.SPACE)
+        self.b.wait_screen(640, 480)
+        self.b.settle()
+
+    def screen_indices(self):
+        width, height, pixels = self.b.canvas_rgb()
+        return width, height, palette_indices(pixels)
+
+    def cell_colours(self, indices, width):
+        colours = {}
+        for c in range(16):
+            for r in range(32):
+                x, y = cell_point(c, r)
+                colours[(c, r)] = indices[y * width + x]
+        return colours
+
+    def check_grid(self, indices, width):
+        """The grid shows exactly the strokes' cells in one colour, all others in another."""
+        colours = self.cell_colours(indices, width)
+        drawn = stroke_cells()
+        ink = {colours[c] for c in drawn}
+        paper = {colours[c] for c in colours if c not in drawn}
+        assert len(ink) == 1 and len(paper) == 1 and ink != paper, \
+            f'grid: stroke cells in {sorted(ink)}, the others in {sorted(paper)}'
+
+    # ---- The steps ---------------------------------------------------------------------------
+
+    def test_strokes_match_golden(self):
+        self.start_to_main_screen()
+        for start, end in STROKES:
+            self.b.stroke(stroke_points(start, end))
+        self.b.settle()
+        width, height, indices = self.screen_indices()
+        assert (width, height) == (640, 480), f'canvas {width}x{height}'
+        # Shown at a whole-number scale, crisp, with the program's pointer as the mouse cursor.
+        shown = self.b.js('const c = document.getElementById("canvas"); const s = getComputedStyle(c);'
+                          'return [c.getBoundingClientRect().width, c.getBoundingClientRect().height,'
+                          ' s.imageRendering, s.cursor]')
+        assert shown[0] == 2 * width and shown[1] == 2 * height, f'canvas shown at {shown[:2]}'
+        assert shown[2] == 'pixelated', f'image-rendering {shown[2]}'
+        assert shown[3].startswith('url("data:image/png'), f'cursor {shown[3]}'
+        with open(os.path.join(GOLDENS, 'main_screen_strokes.digest')) as f:
+            expected = f.read().split()
+        actual = band_digests(indices, width, height)
+        differing = [f'{i * BAND_ROWS}-{i * BAND_ROWS + BAND_ROWS - 1}'
+                     for i, (a, e) in enumerate(zip(actual, expected)) if a != e]
+        if differing or len(actual) != len(expected):
+            seen = os.path.join(self.work, 'canvas.png')
+            self.b.save_canvas_png(seen)
+            raise AssertionError(f'canvas differs from main_screen_strokes in rows '
+                                 f'{" ".join(differing)}; the canvas: {seen}')
+        self.check_grid(indices, width)
+        self.drawn = indices
+
+    def test_save_under_typed_name(self):
+        self.b.press_key('s', Keys.CONTROL)
+        self.b.settle()
+        self.b.type_text('smile')
+        self.b.press_key(Keys.ENTER)
+        self.b.wait_for('the title with the saved name',
+                        lambda: self.b.driver.title == 'KAV - SMILE.C')
+        self.b.wait_for('SMILE.C in the page\'s file list', lambda: self.b.js(
+            'return [...document.querySelectorAll("#file-list a")].map(a => a.textContent)'
+            '.includes("SMILE.C")'))
+        # Kept in IndexedDB, not only in the page's memory.
+        self.b.wait_for('the files kept', lambda: any(
+            m['what'] == 'kept' for m in self.b.milestones()))
+
+    def test_reload_and_load(self):
+        self.b.driver.refresh()
+        self.start_to_main_screen()
+        width, _, indices = self.screen_indices()
+        colours = self.cell_colours(indices, width)
+        assert len(set(colours.values())) == 1, 'a fresh main screen shows a drawn grid'
+        self.b.press_key('f', Keys.ALT)
+        self.b.settle()
+        self.b.press_key('l')
+        self.b.settle()
+        self.b.type_text('smile')
+        self.b.press_key(Keys.ENTER)
+        self.b.wait_for('the loaded icon\'s name in the title',
+                        lambda: self.b.driver.title == 'KAV - SMILE.C')
+        self.b.settle()
+        width, _, indices = self.screen_indices()
+        self.check_grid(indices, width)
+        assert self.cell_colours(indices, width) == self.cell_colours(self.drawn, width), \
+            'the loaded icon shows in other colours than it was drawn in'
+
+    def test_download_matches_desktop_writer(self):
+        links = self.b.driver.find_elements('css selector', '#file-list a')
+        link = next(a for a in links if a.text == 'SMILE.C')
+        link.click()
+        path = os.path.join(self.downloads, 'SMILE.C')
+        self.b.wait_for('the download', lambda: os.path.isfile(path) and os.path.getsize(path) > 0)
+        time.sleep(0.2)  # a download in progress has a .crdownload name until it is whole
+        with open(path, 'rb') as f:
+            downloaded = f.read()
+        # The same icon as a PBM bitmap, written by the desktop build's kavconv as kav saves it.
+        drawn = stroke_cells()
+        rows = [' '.join('1' if (c, r) in drawn else '0' for c in range(16)) for r in range(32)]
+        pbm = os.path.join(self.work, 'smile.pbm')
+        with open(pbm, 'w') as f:
+            f.write('P1\n16 32\n' + '\n'.join(rows) + '\n')
+        reference_dir = os.path.join(self.work, 'desktop')
+        os.mkdir(reference_dir)
+        subprocess.run([self.args.kavconv, pbm, os.path.join(reference_dir, 'SMILE.C')], check=True)
+        with open(os.path.join(reference_dir, 'SMILE.C'), 'rb') as f:
+            reference = f.read()
+        assert downloaded == reference, \
+            f'the download ({len(downloaded)} bytes) differs from the desktop\'s SMILE.C ' \
+            f'({len(reference)} bytes); both in {self.work}'
+
+    def test_end_says_bye(self):
+        self.b.press_key('f', Keys.ALT)
+        self.b.settle()
+        self.b.press_key('x')
+        self.b.wait_for('BYE... on the page', lambda: 'BYE...' in self.b.js(
+            'return document.getElementById("console").textContent'))
+        assert not self.b.js('return document.getElementById("canvas").offsetParent'), \
+            'the screen still stands after the end'
+        # Nothing in the page's own console but what kav says.
+        problems = [e['message'] for e in self.b.driver.get_log('browser')
+                    if e['level'] == 'SEVERE']
+        assert not problems, 'the browser reported: ' + '; '.join(problems)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split('\n\n')[0])
+    parser.add_argument('--site', required=True)
+    parser.add_argument('--kavconv', required=True)
+    args = parser.parse_args()
+    test = WebTest(args)
+    steps = [name for name in dir(WebTest) if name.startswith('test_')]
+    steps.sort(key=lambda name: WebTest.__dict__[name].__code__.co_firstlineno)
+    passed = failed = 0
+    try:
+        for name in steps:
+            started = time.monotonic()
+            try:
+                getattr(test, name)()
+            except Exception as error:  # each step stands on the ones before it
+                failed += 1
+                shot = os.path.join(test.work, name + '.png')
+                try:
+                    test.b.driver.save_screenshot(shot)
+                except Exception:
+                    shot = 'none'
+                print(f'FAIL {name}: {error} (screenshot {shot})')
+                break
+            passed += 1
+            print(f'ok   {name} ({time.monotonic() - started:.1f} s)')
+    finally:
+        test.close()
+    skipped = len(steps) - passed - failed
+    print(f'web: {passed} passed, {failed} failed' + (f', {skipped} skipped' if skipped else ''))
+    return 1 if failed else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
