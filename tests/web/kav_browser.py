@@ -198,6 +198,11 @@ class Browser:
         mouse.pointer_up(MouseButton.LEFT)
         builder.perform()
 
+    def move_to(self, x, y):
+        builder = ActionBuilder(self.driver, duration=0)
+        builder.pointer_action.move_to_location(*self.screen_point(x, y))
+        builder.perform()
+
     def click(self, x, y):
         self.stroke([(x, y)])
 

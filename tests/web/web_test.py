@@ -47,6 +47,19 @@ def stroke_points(start, end, step_px=2):
     return [(x1 + (x2 - x1) * i // steps, y1 + (y2 - y1) * i // steps) for i in range(steps + 1)]
 
 
+def write_icon(cells, folder, name, kavconv):
+    """The icon whose set pixels are `cells`, written by the desktop build's kavconv from a PBM
+    bitmap, byte for byte as kav saves it."""
+    rows = [' '.join('1' if (c, r) in cells else '0' for c in range(16)) for r in range(32)]
+    pbm = os.path.join(folder, name + '.pbm')
+    with open(pbm, 'w') as f:
+        f.write('P1\n16 32\n' + '\n'.join(rows) + '\n')
+    icon = os.path.join(folder, name.upper() + '.C')
+    subprocess.run([kavconv, pbm, icon], check=True)
+    with open(icon, 'rb') as f:
+        return icon, f.read()
+
+
 def palette_indices(pixels):
     index_of = {rgb: i for i, rgb in enumerate(VGA_PALETTE)}
     indices = []
@@ -106,10 +119,11 @@ class WebTest:
                 colours[(c, r)] = indices[y * width + x]
         return colours
 
-    def check_grid(self, indices, width):
-        """The grid shows exactly the strokes' cells in one colour, all others in another."""
+    def check_grid(self, indices, width, drawn=None):
+        """The grid shows exactly the drawn cells (the strokes') in one colour, all others in
+        another."""
         colours = self.cell_colours(indices, width)
-        drawn = stroke_cells()
+        drawn = stroke_cells() if drawn is None else drawn
         ink = {colours[c] for c in drawn}
         paper = {colours[c] for c in colours if c not in drawn}
         assert len(ink) == 1 and len(paper) == 1 and ink != paper, \
@@ -187,20 +201,52 @@ class WebTest:
         time.sleep(0.2)  # a download in progress has a .crdownload name until it is whole
         with open(path, 'rb') as f:
             downloaded = f.read()
-        # The same icon as a PBM bitmap, written by the desktop build's kavconv as kav saves it.
-        drawn = stroke_cells()
-        rows = [' '.join('1' if (c, r) in drawn else '0' for c in range(16)) for r in range(32)]
-        pbm = os.path.join(self.work, 'smile.pbm')
-        with open(pbm, 'w') as f:
-            f.write('P1\n16 32\n' + '\n'.join(rows) + '\n')
         reference_dir = os.path.join(self.work, 'desktop')
         os.mkdir(reference_dir)
-        subprocess.run([self.args.kavconv, pbm, os.path.join(reference_dir, 'SMILE.C')], check=True)
-        with open(os.path.join(reference_dir, 'SMILE.C'), 'rb') as f:
-            reference = f.read()
+        _, reference = write_icon(stroke_cells(), reference_dir, 'smile', self.args.kavconv)
         assert downloaded == reference, \
             f'the download ({len(downloaded)} bytes) differs from the desktop\'s SMILE.C ' \
             f'({len(reference)} bytes); both in {self.work}'
+
+    def test_open_from_computer(self):
+        """A file given to the page's file picker is copied in, and File, Load finds it."""
+        diagonal = {(c, 2 * c + r) for c in range(16) for r in range(2)}
+        folder = os.path.join(self.work, 'computer')
+        os.mkdir(folder)
+        icon, _ = write_icon(diagonal, folder, 'heart', self.args.kavconv)
+        driver = self.b.driver
+        root = driver.execute_cdp_cmd('DOM.getDocument', {})['root']['nodeId']
+        node = driver.execute_cdp_cmd('DOM.querySelector', {'nodeId': root, 'selector': '#open'})
+        driver.execute_cdp_cmd('DOM.setFileInputFiles', {'nodeId': node['nodeId'], 'files': [icon]})
+        self.b.wait_for('HEART.C in the page\'s file list', lambda: self.b.js(
+            'return [...document.querySelectorAll("#file-list a")].map(a => a.textContent)'
+            '.includes("HEART.C")'))
+        self.b.press_key('f', Keys.ALT)
+        self.b.settle()
+        self.b.press_key('l')
+        self.b.settle()
+        self.b.type_text('heart')
+        self.b.press_key(Keys.ENTER)
+        self.b.wait_for('HEART.C in the title', lambda: self.b.driver.title == 'KAV - HEART.C')
+        self.b.settle()
+        width, _, indices = self.screen_indices()
+        self.check_grid(indices, width, diagonal)
+
+    def test_keyboard_pointer_shows(self):
+        """The arrows move the program's pointer; a page cannot move the mouse, so the pointer's
+        picture stands there until the mouse moves."""
+        start = self.b.js('return document.getElementById("pointer").hidden')
+        for _ in range(3):
+            self.b.press_key(Keys.ARROW_DOWN)
+        self.b.settle()
+        shown = self.b.js('const p = document.getElementById("pointer");'
+                          'return [p.hidden, document.getElementById("canvas").style.cursor]')
+        assert start and not shown[0], 'the keyboard pointer is not shown'
+        assert shown[1] == 'none', f'the mouse cursor shows beside it ({shown[1]})'
+        self.b.move_to(600, 400)
+        self.b.wait_for('the mouse cursor back', lambda: self.b.js(
+            'return document.getElementById("pointer").hidden &&'
+            ' document.getElementById("canvas").style.cursor.startsWith("url(")'))
 
     def test_end_says_bye(self):
         self.b.press_key('f', Keys.ALT)
