@@ -102,6 +102,8 @@ class WebTest:
         self.b.driver.get(self.site.url)
         self.b.wait_screen(720, 400)
         assert self.b.driver.title == 'KAV', f'title {self.b.driver.title!r}'
+        icon = self.b.js('return document.getElementById("icon").href')
+        assert icon.startswith('data:image/png'), f'the page\'s icon is {icon[:40]!r}'
         self.b.settle()
         self.b.press_key(Keys.SPACE)
         self.b.wait_screen(640, 480)
@@ -247,6 +249,26 @@ class WebTest:
         self.b.wait_for('the mouse cursor back', lambda: self.b.js(
             'return document.getElementById("pointer").hidden &&'
             ' document.getElementById("canvas").style.cursor.startsWith("url(")'))
+
+    def test_save_outside_kept_folder_refused(self):
+        """A save anywhere but the kept folder would be lost at the next reload: it is refused in
+        the critical-error box, as a read-only directory's is on the desktop."""
+        def red_pixels():
+            return self.screen_indices()[2].count(4)
+        before = red_pixels()
+        self.b.press_key('f', Keys.ALT)
+        self.b.settle()
+        self.b.press_key('v')
+        self.b.settle()
+        self.b.type_text('/tmp/frog')
+        self.b.press_key(Keys.ENTER)
+        self.b.settle()
+        assert red_pixels() > before + 1000, 'no critical-error box for a save into /tmp'
+        self.b.press_key(Keys.ENTER)
+        self.b.settle()
+        assert red_pixels() == before, 'the critical-error box stays'
+        names = self.b.js('return FS.readdir("/tmp")')
+        assert 'FROG.C' not in names, 'FROG.C was written into the page\'s memory'
 
     def test_end_says_bye(self):
         self.b.press_key('f', Keys.ALT)

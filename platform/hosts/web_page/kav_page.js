@@ -346,9 +346,9 @@
       if (focus && focus !== document.body) focus.blur();
     }, true);
     $('screen').addEventListener('contextmenu', (event) => event.preventDefault());
+    // The screen area's size, and the browser's zoom (a resize in CSS pixels), change the scale.
     new ResizeObserver(place).observe($('screen'));
-    window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)')
-      .addEventListener('change', place);
+    window.addEventListener('resize', place);
   }
 
   Module.preRun = Module.preRun || [];
@@ -360,6 +360,11 @@
     FS.mkdir(kDir);
     FS.mount(IDBFS, {}, kDir);
     FS.chdir(kDir);
+    // Only the kept directory takes files: one saved elsewhere in the page's memory would be gone
+    // at the next reload, so there a save is refused, as a read-only directory refuses it.
+    for (const dir of ['/', '/tmp', '/home', '/home/web_user', '/dev']) {
+      try { FS.chmod(dir, 0o555); } catch (e) { /* not there in this build */ }
+    }
     addRunDependency('kav-files');
     FS.syncfs(true, (error) => {
       if (error) {
