@@ -80,7 +80,8 @@ constexpr NamedKey kNamedKeys[] = {
     {"Tab", Key::Tab},           {"Delete", Key::Delete},  {"Home", Key::Home},
     {"End", Key::End},           {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right},
     {"ArrowUp", Key::Up},        {"ArrowDown", Key::Down}, {"PageUp", Key::PageUp},
-    {"PageDown", Key::PageDown}, {" ", Key::Space},
+    {"PageDown", Key::PageDown}, {"Insert", Key::Insert},  {"F1", Key::F1},
+    {" ", Key::Space},
 };
 
 // The browser's own Ctrl keys that the page leaves to it: reload, the address bar, tabs and
@@ -161,24 +162,25 @@ EM_BOOL OnKeyUp(int, const EmscriptenKeyboardEvent* event, void* user_data) {
   return EM_FALSE;
 }
 
+// Sets the page's event callbacks to feed `host`, or removes them (null).
+void Listen(WebHost* host) {
+  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
+  const bool on = host != nullptr;
+  emscripten_set_mousedown_callback(kScreenArea, host, EM_TRUE, on ? OnMouseDown : nullptr);
+  emscripten_set_mouseup_callback(window, host, EM_TRUE, on ? OnMouseUp : nullptr);
+  emscripten_set_mousemove_callback(window, host, EM_TRUE, on ? OnMouseMove : nullptr);
+  emscripten_set_keydown_callback(window, host, EM_TRUE, on ? OnKeyDown : nullptr);
+  emscripten_set_keyup_callback(window, host, EM_TRUE, on ? OnKeyUp : nullptr);
+}
+
 }  // namespace
 
 void WebHost::StartInput() {
-  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  emscripten_set_mousedown_callback(kScreenArea, this, EM_TRUE, OnMouseDown);
-  emscripten_set_mouseup_callback(window, this, EM_TRUE, OnMouseUp);
-  emscripten_set_mousemove_callback(window, this, EM_TRUE, OnMouseMove);
-  emscripten_set_keydown_callback(window, this, EM_TRUE, OnKeyDown);
-  emscripten_set_keyup_callback(window, this, EM_TRUE, OnKeyUp);
+  Listen(this);
 }
 
 void WebHost::StopInput() {
-  const char* window = EMSCRIPTEN_EVENT_TARGET_WINDOW;
-  emscripten_set_mousedown_callback(kScreenArea, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mouseup_callback(window, nullptr, EM_TRUE, nullptr);
-  emscripten_set_mousemove_callback(window, nullptr, EM_TRUE, nullptr);
-  emscripten_set_keydown_callback(window, nullptr, EM_TRUE, nullptr);
-  emscripten_set_keyup_callback(window, nullptr, EM_TRUE, nullptr);
+  Listen(nullptr);
 }
 
 }  // namespace platform

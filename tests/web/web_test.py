@@ -113,6 +113,16 @@ class WebTest:
         width, height, pixels = self.b.canvas_rgb()
         return width, height, palette_indices(pixels)
 
+    def file_command(self, letter, name):
+        """File menu by keyboard (Alt+F, the entry's letter), then a name typed into the dialog."""
+        self.b.press_key('f', Keys.ALT)
+        self.b.settle()
+        self.b.press_key(letter)
+        self.b.settle()
+        self.b.type_text(name)
+        self.b.press_key(Keys.ENTER)
+        self.b.settle()
+
     def cell_colours(self, indices, width):
         colours = {}
         for c in range(16):
@@ -180,12 +190,7 @@ class WebTest:
         width, _, indices = self.screen_indices()
         colours = self.cell_colours(indices, width)
         assert len(set(colours.values())) == 1, 'a fresh main screen shows a drawn grid'
-        self.b.press_key('f', Keys.ALT)
-        self.b.settle()
-        self.b.press_key('l')
-        self.b.settle()
-        self.b.type_text('smile')
-        self.b.press_key(Keys.ENTER)
+        self.file_command('l', 'smile')
         self.b.wait_for('the loaded icon\'s name in the title',
                         lambda: self.b.driver.title == 'KAV - SMILE.C')
         self.b.settle()
@@ -223,12 +228,7 @@ class WebTest:
         self.b.wait_for('HEART.C in the page\'s file list', lambda: self.b.js(
             'return [...document.querySelectorAll("#file-list a")].map(a => a.textContent)'
             '.includes("HEART.C")'))
-        self.b.press_key('f', Keys.ALT)
-        self.b.settle()
-        self.b.press_key('l')
-        self.b.settle()
-        self.b.type_text('heart')
-        self.b.press_key(Keys.ENTER)
+        self.file_command('l', 'heart')
         self.b.wait_for('HEART.C in the title', lambda: self.b.driver.title == 'KAV - HEART.C')
         self.b.settle()
         width, _, indices = self.screen_indices()
@@ -256,13 +256,7 @@ class WebTest:
         def red_pixels():
             return self.screen_indices()[2].count(4)
         before = red_pixels()
-        self.b.press_key('f', Keys.ALT)
-        self.b.settle()
-        self.b.press_key('v')
-        self.b.settle()
-        self.b.type_text('/tmp/frog')
-        self.b.press_key(Keys.ENTER)
-        self.b.settle()
+        self.file_command('v', '/tmp/frog')
         assert red_pixels() > before + 1000, 'no critical-error box for a save into /tmp'
         self.b.press_key(Keys.ENTER)
         self.b.settle()
