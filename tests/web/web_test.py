@@ -264,6 +264,24 @@ class WebTest:
         names = self.b.js('return FS.readdir("/tmp")')
         assert 'FROG.C' not in names, 'FROG.C was written into the page\'s memory'
 
+    def test_second_tab_refused(self):
+        """Two kavs in one browser would each write their own view of the kept folder over the
+        other's: a second tab says so and does not start."""
+        driver = self.b.driver
+        first = driver.current_window_handle
+        driver.switch_to.new_window('tab')
+        try:
+            driver.get(self.site.url)
+            self.b.wait_for('the refusal', lambda: any(
+                m['what'] == 'refused' for m in self.b.milestones()))
+            said = self.b.js('return document.getElementById("console").textContent')
+            assert 'already open in another tab' in said, f'the second tab says {said!r}'
+            assert not any(m['what'] == 'present' for m in self.b.milestones()), \
+                'the second tab started kav'
+        finally:
+            driver.close()
+            driver.switch_to.window(first)
+
     def test_end_says_bye(self):
         self.b.press_key('f', Keys.ALT)
         self.b.settle()

@@ -49,6 +49,7 @@
 
   page.screen = function (width, height, aspectX, aspectY) {
     const canvas = $('canvas');
+    page.started = true;
     page.width = width; page.height = height; page.aspectX = aspectX; page.aspectY = aspectY;
     canvas.width = width;
     canvas.height = height;
@@ -236,17 +237,25 @@
 
   // ---- Files kept in the browser -----------------------------------------------------------
 
-  function entries() {
-    return FS.readdir(kDir).filter((name) => name !== '.' && name !== '..').map((name) => {
-      const info = FS.stat(kDir + '/' + name);
+  function entries(folder) {
+    folder = folder || kDir;
+    return FS.readdir(folder).filter((name) => name !== '.' && name !== '..').map((name) => {
+      const info = FS.lstat(folder + '/' + name);
       return { name: name, info: info, file: FS.isFile(info.mode) };
     });
   }
 
-  // What the directory holds now, cheaply: a changed print means something to keep.
-  function fingerprint(list) {
-    return list.map((e) => e.name + ':' + e.info.ino + ':' + e.info.size + ':' +
-                           e.info.mtime.getTime()).join('/');
+  // What the kept folder holds now, folders inside it too, cheaply: a changed print means
+  // something to keep.
+  function fingerprint(list, folder) {
+    return list.map((e) => {
+      let print = e.name + ':' + e.info.ino + ':' + e.info.size + ':' + e.info.mtime.getTime();
+      if (FS.isDir(e.info.mode)) {
+        const inside = folder + '/' + e.name;
+        print += '{' + fingerprint(entries(inside), inside) + '}';
+      }
+      return print;
+    }).join('/');
   }
 
   function showFiles(list) {
@@ -280,7 +289,7 @@
     if (page.syncing) { page.syncAgain = true; return; }
     page.syncing = true;
     const list = entries();
-    const print = fingerprint(list);
+    const print = fingerprint(list, kDir);
     showFiles(list);
     FS.syncfs(false, (error) => {
       page.syncing = false;
@@ -296,9 +305,10 @@
 
   // After a pass of the program, before it waits: whatever it wrote is kept at once.
   function settle() {
+    if (!page.started) return;
     let list;
     try { list = entries(); } catch (e) { return; }
-    if (fingerprint(list) !== page.syncedPrint) sync();
+    if (fingerprint(list, kDir) !== page.syncedPrint) sync();
   }
   page.settle = settle;
 
@@ -310,6 +320,7 @@
 
   // Files from this computer: copied into the directory, where File, Load finds them.
   async function bringIn(fileList) {
+    if (page.ended) return;
     for (const file of Array.from(fileList)) {
       const name = file.name;
       if (!name || name === '.' || name === '..' || /[\/\0]/.test(name)) continue;
@@ -351,9 +362,29 @@
     window.addEventListener('resize', place);
   }
 
+  // One kav at a time in this browser: every tab sees the same kept folder, and each would write
+  // its own view of it back over the others'. A second tab says so and does not start.
+  function oneAtATime() {
+    if (!navigator.locks) return;  // not on a plain http page of another host: nothing to ask
+    addRunDependency('kav-alone');
+    navigator.locks.request('kav-files', { ifAvailable: true }, (lock) => {
+      if (!lock) {
+        page.ended = true;
+        $('canvas').hidden = true;
+        say('kav is already open in another tab or window of this browser. Both would keep their\n' +
+            'files in the same place, so only one may run: close the other, then reload this page.');
+        note('refused');
+        return;
+      }
+      removeRunDependency('kav-alone');
+      return new Promise(() => {});  // held until the page goes
+    });
+  }
+
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     setUpControls();
+    oneAtATime();
     // ?video=ega (or cga, mcga, hercules) gives that adapter, as KAV_VIDEO does on the desktop.
     const video = new URLSearchParams(window.location.search).get('video');
     if (video && typeof ENV === 'object') ENV.KAV_VIDEO = video;
@@ -372,7 +403,7 @@
         filesNote('This browser keeps no files for this page (' + error + '): download your icons to keep them.');
       }
       const list = entries();
-      page.syncedPrint = error ? '' : fingerprint(list);
+      page.syncedPrint = error ? '' : fingerprint(list, kDir);
       showFiles(list);
       if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(() => {});
       note('files');
