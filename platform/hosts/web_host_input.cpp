@@ -5,6 +5,7 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <cctype>
 #include <cstring>
 #include <string_view>
 
@@ -106,10 +107,14 @@ bool IsOneCharacter(std::string_view key) {
 
 // The letter or digit a combination names: from the key's place on the keyboard ("KeyF"), which
 // Alt does not change into another character on any layout, else from what it types.
+char Lower(char c) {
+  return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+}
+
 char ComboLetter(std::string_view code, std::string_view key) {
-  if (code.size() == 4 && code.substr(0, 3) == "Key") return code[3];
+  if (code.size() == 4 && code.substr(0, 3) == "Key") return Lower(code[3]);
   if (code.size() == 6 && code.substr(0, 5) == "Digit") return code[5];
-  return key.size() == 1 ? key[0] : 0;
+  return key.size() == 1 ? Lower(key[0]) : 0;
 }
 
 EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
@@ -129,8 +134,11 @@ EM_BOOL OnKeyDown(int, const EmscriptenKeyboardEvent* event, void* user_data) {
     return EM_TRUE;
   }
   if (!IsOneCharacter(key)) return EM_FALSE;  // Shift, F5 and other keys the program has no use for
-  if (alt || ctrl) {
-    const char ch = ComboChar(static_cast<unsigned char>(ComboLetter(code, key)), alt, ctrl);
+  // AltGr comes as Ctrl+Alt on some systems: what it types (de AltGr+Q is @) is text.
+  const char letter = ComboLetter(code, key);
+  const bool alt_gr_text = alt && ctrl && (key.size() != 1 || Lower(key[0]) != letter);
+  if ((alt || ctrl) && !alt_gr_text) {
+    const char ch = ComboChar(static_cast<unsigned char>(letter), alt, ctrl);
     if (ch == 0) return EM_FALSE;
     host->Push(KeyEvent(Key::Char, ch, alt, ctrl, shift));
     return BrowserKey(ch, ctrl, shift) ? EM_FALSE : EM_TRUE;
