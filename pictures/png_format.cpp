@@ -23,7 +23,18 @@ constexpr int kOpaqueFrom = 128;
 // A picture of any size is read whole, two bytes a pixel: past this it is refused.
 constexpr uint64_t kLargestPngPicturePixels = 16u << 20;
 
+#ifdef __EMSCRIPTEN__
+// A page loads no shared library (a dlopen there ends the program): the browser build has no PNG.
+constexpr char kNoLibpng[] = "the browser build of kav has no libpng";
+void* OpenLibpng() {
+  return nullptr;
+}
+#else
 constexpr char kNoLibpng[] = "libpng (libpng16.so.16) is not installed";
+void* OpenLibpng() {
+  return ::dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+}
+#endif
 
 // The libpng functions used, taken from libpng16.so.16.
 struct Libpng {
@@ -46,7 +57,7 @@ struct Libpng {
 
 Libpng LoadLibpng() {
   Libpng none;
-  void* library = ::dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+  void* library = OpenLibpng();
   if (library == nullptr) return none;
   bool all = true;
   const auto take = [library, &all](auto& function, const char* name) {

@@ -113,6 +113,18 @@ class WebTest:
         width, height, pixels = self.b.canvas_rgb()
         return width, height, palette_indices(pixels)
 
+    def give_files(self, paths):
+        """Files chosen in the page's "Open a file from this computer" picker."""
+        driver = self.b.driver
+        root = driver.execute_cdp_cmd('DOM.getDocument', {})['root']['nodeId']
+        node = driver.execute_cdp_cmd('DOM.querySelector', {'nodeId': root, 'selector': '#open'})
+        driver.execute_cdp_cmd('DOM.setFileInputFiles', {'nodeId': node['nodeId'], 'files': paths})
+
+    def listed(self):
+        """The names in the page's list of kept files."""
+        return self.b.js('return [...document.querySelectorAll("#file-list a")]'
+                         '.map(a => a.textContent)')
+
     def file_command(self, letter, name):
         """File menu by keyboard (Alt+F, the entry's letter), then a name typed into the dialog."""
         self.b.press_key('f', Keys.ALT)
@@ -177,9 +189,7 @@ class WebTest:
         self.b.press_key(Keys.ENTER)
         self.b.wait_for('the title with the saved name',
                         lambda: self.b.driver.title == 'KAV - SMILE.C')
-        self.b.wait_for('SMILE.C in the page\'s file list', lambda: self.b.js(
-            'return [...document.querySelectorAll("#file-list a")].map(a => a.textContent)'
-            '.includes("SMILE.C")'))
+        self.b.wait_for('SMILE.C in the page\'s file list', lambda: 'SMILE.C' in self.listed())
         # Kept in IndexedDB, not only in the page's memory.
         self.b.wait_for('the files kept', lambda: any(
             m['what'] == 'kept' for m in self.b.milestones()))
@@ -221,34 +231,48 @@ class WebTest:
         folder = os.path.join(self.work, 'computer')
         os.mkdir(folder)
         icon, _ = write_icon(diagonal, folder, 'heart', self.args.kavconv)
-        driver = self.b.driver
-        root = driver.execute_cdp_cmd('DOM.getDocument', {})['root']['nodeId']
-        node = driver.execute_cdp_cmd('DOM.querySelector', {'nodeId': root, 'selector': '#open'})
-        driver.execute_cdp_cmd('DOM.setFileInputFiles', {'nodeId': node['nodeId'], 'files': [icon]})
-        self.b.wait_for('HEART.C in the page\'s file list', lambda: self.b.js(
-            'return [...document.querySelectorAll("#file-list a")].map(a => a.textContent)'
-            '.includes("HEART.C")'))
+        self.give_files([icon])
+        self.b.wait_for('HEART.C in the page\'s file list', lambda: 'HEART.C' in self.listed())
         self.file_command('l', 'heart')
         self.b.wait_for('HEART.C in the title', lambda: self.b.driver.title == 'KAV - HEART.C')
         self.b.settle()
         width, _, indices = self.screen_indices()
         self.check_grid(indices, width, diagonal)
 
+    def test_png_refused_with_reason(self):
+        """A page loads no libpng: a PNG picture is refused in a box, and kav goes on as it was."""
+        folder = os.path.join(self.work, 'computer')
+        png = os.path.join(folder, 'heart.png')
+        subprocess.run([self.args.kavconv, os.path.join(folder, 'HEART.C'), png], check=True)
+        self.give_files([png])
+        self.b.wait_for('heart.png in the page\'s file list', lambda: 'heart.png' in self.listed())
+        before = self.screen_indices()[2]
+        self.file_command('l', 'heart.png')
+        assert self.screen_indices()[2] != before, 'no box for the PNG'
+        self.b.press_key(Keys.ENTER)
+        self.b.settle()
+        assert self.screen_indices()[2] == before, 'the screen is not as it was after the box'
+        assert self.b.driver.title == 'KAV - HEART.C', f'title {self.b.driver.title!r}'
+        said = self.b.js('return document.getElementById("console").textContent')
+        assert not said, f'the page says {said!r}'
+
     def test_keyboard_pointer_shows(self):
         """The arrows move the program's pointer; a page cannot move the mouse, so the pointer's
         picture stands there until the mouse moves."""
-        start = self.b.js('return document.getElementById("pointer").hidden')
+        def mouse_cursor_back():
+            return self.b.js('return document.getElementById("pointer").hidden &&'
+                             ' document.getElementById("canvas").style.cursor.startsWith("url(")')
+        self.b.move_to(600, 400)
+        self.b.wait_for('the mouse cursor', mouse_cursor_back)
         for _ in range(3):
             self.b.press_key(Keys.ARROW_DOWN)
         self.b.settle()
         shown = self.b.js('const p = document.getElementById("pointer");'
                           'return [p.hidden, document.getElementById("canvas").style.cursor]')
-        assert start and not shown[0], 'the keyboard pointer is not shown'
+        assert not shown[0], 'the keyboard pointer is not shown'
         assert shown[1] == 'none', f'the mouse cursor shows beside it ({shown[1]})'
-        self.b.move_to(600, 400)
-        self.b.wait_for('the mouse cursor back', lambda: self.b.js(
-            'return document.getElementById("pointer").hidden &&'
-            ' document.getElementById("canvas").style.cursor.startsWith("url(")'))
+        self.b.move_to(610, 400)
+        self.b.wait_for('the mouse cursor back', mouse_cursor_back)
 
     def test_save_outside_kept_folder_refused(self):
         """A save anywhere but the kept folder would be lost at the next reload: it is refused in
