@@ -51,10 +51,16 @@
 
 #ifdef __EMSCRIPTEN__
 // In a browser (Emscripten's file system) an unnamed file cannot be opened (EISDIR), so every
-// replace takes a hidden name and the rename, which needs no child; nor are there calls for child
-// processes, random bytes or reserved room. These answer as a host without them would, and the
-// code below takes its fallbacks: the steps run here, the clock mixes the hidden name.
+// replace takes a hidden name and the rename; nor are there calls for child processes, random
+// bytes, reserved room or a rename that keeps a taken name. These answer as a host without them
+// would, and the code below takes its fallbacks: the steps run here, the clock mixes the hidden
+// name, the plain rename. One page runs one kav, so no other writer races it.
+#define RENAME_NOREPLACE 1
 extern "C" {
+int renameat2(int, const char*, int, const char*, unsigned) {
+  errno = ENOSYS;
+  return -1;
+}
 int clone(int (*)(void*), void*, int, void*, ...) {
   errno = ENOSYS;
   return -1;
