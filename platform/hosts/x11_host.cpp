@@ -214,11 +214,12 @@ void X11Host::Quit() {
 void X11Host::SetTitle(const std::string& title) {
   if (conn_ == nullptr || title == title_) return;  // a stroke sets the flag at every cell
   title_ = title;
-  const auto length = static_cast<uint32_t>(title.size());
+  // WM_NAME is Latin-1 (older managers and tools read it); _NET_WM_NAME is the UTF-8 itself.
+  const std::string latin1 = x11_keys::Latin1(title);
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                      length, title.data());
-  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, net_wm_name_, utf8_string_, 8, length,
-                      title.data());
+                      static_cast<uint32_t>(latin1.size()), latin1.data());
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, net_wm_name_, utf8_string_, 8,
+                      static_cast<uint32_t>(title.size()), title.data());
   xcb_flush(conn_);
 }
 

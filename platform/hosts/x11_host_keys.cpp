@@ -277,4 +277,29 @@ std::string Utf8(uint32_t u) {
   return out;
 }
 
+std::string Latin1(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    // The sequence's length and the smallest code point it may stand for (no overlong forms).
+    const int length = lead < 0x80                   ? 1
+                       : lead >= 0xC2 && lead < 0xE0 ? 2
+                       : lead >= 0xE0 && lead < 0xF0 ? 3
+                       : lead >= 0xF0 && lead < 0xF5 ? 4
+                                                     : 0;
+    static constexpr uint32_t kSmallest[] = {0, 0, 0x80, 0x800, 0x10000};
+    uint32_t u = length == 1 ? lead : lead & (0x7F >> length);
+    bool valid = length > 0 && i + static_cast<size_t>(length) <= text.size();
+    for (int k = 1; valid && k < length; ++k) {
+      const auto next = static_cast<unsigned char>(text[i + static_cast<size_t>(k)]);
+      valid = (next & 0xC0) == 0x80;
+      u = u << 6 | (next & 0x3F);
+    }
+    valid = valid && u >= kSmallest[length] && u <= 0x10FFFF && !(u >= 0xD800 && u <= 0xDFFF);
+    out += valid && u <= 0xFF ? static_cast<char>(u) : '?';
+    i += valid ? static_cast<size_t>(length) : 1;
+  }
+  return out;
+}
+
 }  // namespace platform::x11_keys

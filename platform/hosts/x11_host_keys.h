@@ -1,12 +1,14 @@
 // Keys as the X server describes them: which keysym a keycode gives under a modifier state, by
 // the keyboard extension's (XKB) groups and key types where the server has it, by the core
 // protocol's columns (Shift, Lock, Num Lock and Mode_switch) where not; which character a keysym
-// types; and what a dead key followed by another key types. The X11 host fills the tables from
-// the server; the rules need no server, so they are tested on tables of their own.
+// types; what a dead key followed by another key types; and text as the core protocol's Latin-1.
+// The X11 host fills the tables from the server; the rules need no server, so they are tested on
+// tables of their own.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace platform::x11_keys {
@@ -133,5 +135,9 @@ uint32_t KeysymToUnicode(uint32_t keysym);
 
 // A code point as UTF-8.
 std::string Utf8(uint32_t code_point);
+
+// UTF-8 text in Latin-1, as the core protocol's STRING properties (WM_NAME) take it: "?" for a
+// character past it and for each byte that is not part of a valid UTF-8 character.
+std::string Latin1(std::string_view utf8);
 
 }  // namespace platform::x11_keys

@@ -256,5 +256,25 @@ TEST(X11KeysTest, KeysymsTypeTheirCharacters) {
   EXPECT_EQ(Utf8(0x1F600), "\xF0\x9F\x98\x80");
 }
 
+TEST(X11KeysTest, TitlesInLatin1) {
+  const struct {
+    const char* utf8;
+    const char* latin1;
+  } cases[] = {
+      {"KAV - SMILE.C *", "KAV - SMILE.C *"},
+      {"KAV - CAF\xC3\xA9.C", "KAV - CAF\xE9.C"},
+      {"\xC3\xBF\xC2\xA0", "\xFF\xA0"},
+      {"\xE2\x82\xAC \xE6\x97\xA5 \xF0\x9F\x98\x80", "? ? ?"},  // past Latin-1
+      {"a\xE9"
+       "b",
+       "a?b"},                       // a Latin-1 byte is no UTF-8
+      {"\xC3", "?"},                 // cut off
+      {"\xC0\xAF", "??"},            // overlong
+      {"\xED\xA0\x80", "???"},       // a surrogate
+      {"\xF4\x90\x80\x80", "????"},  // past U+10FFFF
+  };
+  for (const auto& c : cases) EXPECT_EQ(Latin1(c.utf8), c.latin1) << c.utf8;
+}
+
 }  // namespace
 }  // namespace platform::x11_keys
