@@ -20,8 +20,11 @@ namespace platform {
 
 namespace {
 // Past every edge a window can have: a letterbox this large also covers a window that turns out
-// larger at the same placement (a window manager's choice of size).
-constexpr int kFar = 0x7FFF;
+// larger at the same placement (a window manager's choice of size). Small enough that a
+// rectangle's far edge (x + width) still fits the server's 16 bits: past them the server's record
+// of what was drawn (its damage) comes out empty, and the software cursor, or a compositing
+// manager, puts back what stood there before.
+constexpr int kFar = 0x3FFF;
 }  // namespace
 
 // The pixmap is made once as large as the largest screen of the emulated adapters (720x480

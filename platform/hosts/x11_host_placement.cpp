@@ -34,14 +34,19 @@ void X11Host::FitWindowToScreen(int scale) {
   window_h_ = new_h;
 }
 
-// WM_NORMAL_HINTS: the position is the program's, the window no smaller than the screen.
+// WM_NORMAL_HINTS: the position is the program's, the window no smaller than the screen. The
+// position is the window's own, not its frame's (static gravity): the host asks for where the
+// window itself is to stand, around the middle it had, and a manager that framed it would
+// otherwise put the frame there and the window down and right by the frame's size.
 void X11Host::SetSizeHints(int x, int y, int min_w, int min_h) {
+  constexpr uint32_t kStaticGravity = 10;
   uint32_t hints[18] = {};
-  hints[0] = 1u << 2 | 1u << 4;  // PPosition, PMinSize
+  hints[0] = 1u << 2 | 1u << 4 | 1u << 9;  // PPosition, PMinSize, PWinGravity
   hints[1] = static_cast<uint32_t>(x);
   hints[2] = static_cast<uint32_t>(y);
   hints[5] = static_cast<uint32_t>(min_w);
   hints[6] = static_cast<uint32_t>(min_h);
+  hints[17] = kStaticGravity;
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NORMAL_HINTS,
                       XCB_ATOM_WM_SIZE_HINTS, 32, 18, hints);
 }
