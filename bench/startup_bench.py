@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Start-up costs, measured from outside the programs.
 
-1. glyphin loading an icon into a PSF font on tmpfs, paired with /bin/true (hyperfine, the two
-   side by side in short rounds; the median of the rounds' ratios).
+1. glyphin loading an icon into a PSF font on tmpfs, plain and gzipped (as Debian ships its
+   console fonts), paired with /bin/true (hyperfine, the two side by side in short rounds; the
+   median of the rounds' ratios).
 2. kav under a private Xvfb: from start to its first window, and from the key press on the title
    screen to the main screen, on VGA and EGA (rounds alternated). kav's window host writes its
    milestones with KAV_HOST_TRACE=1 (window shown, key taken, full and partial uploads, whole
@@ -10,9 +11,11 @@
    the last "drawn" before the host stays idle (no milestone for QUIET_MS); the counts say how
    often the screen was uploaded whole and how often the whole window was drawn after the key.
 
-Usage: bench/startup_bench.py [BUILD_DIR] [--rounds N]     (KAV_HOST=sdl|x11 picks the host)
+Usage: bench/startup_bench.py [BUILD_DIR] [--rounds N] [--only glyphin|kav]
+       (KAV_HOST=sdl|x11 picks the host)
 """
 import argparse
+import gzip
 import json
 import os
 import select
@@ -42,6 +45,15 @@ def psf2_font(glyphs=512, height=16):
     header = (0x864AB572).to_bytes(4, "little") + b"".join(
         v.to_bytes(4, "little") for v in (0, 32, 0, glyphs, height, height, 8))
     return header + bytes(glyphs * height)
+
+
+def drawn_psf2_font(glyphs=512, height=16):
+    """A PSF2 font with glyphs drawn in it, which packs as a real one does (about half)."""
+    rows = bytearray()
+    for g in range(glyphs):
+        for r in range(height):
+            rows.append(0 if r < 3 or r > 12 else ((g * 37 + r * 11) ^ (g >> 3)) & 0x7E)
+    return psf2_font(glyphs, height)[:32] + bytes(rows)
 
 
 def tmpfs_dir():
@@ -74,8 +86,11 @@ def bench_glyphin(build, rounds):
             f.write(ICON)
         print("glyphin on tmpfs (%s), %d rounds of 100 runs each, /bin/true and glyphin in turn:"
               % (work, rounds))
-        for name, data in (("PSF1 256 glyphs", psf1_font()), ("PSF2 512 glyphs", psf2_font())):
-            font = os.path.join(work, "font.psf")
+        fonts = (("PSF1 256 glyphs", "font.psf", psf1_font()),
+                 ("PSF2 512 glyphs", "font.psf", psf2_font()),
+                 ("PSF2 .psf.gz", "font.psf.gz", gzip.compress(drawn_psf2_font(), 9)))
+        for name, file_name, data in fonts:
+            font = os.path.join(work, file_name)
             with open(font, "wb") as f:
                 f.write(data)
             env = dict(os.environ, GLYPHIN_FONT=font)
@@ -89,11 +104,12 @@ def bench_glyphin(build, rounds):
                 glyphin_ms.append(g)
                 ratios.append(g / t)
             ratios.sort()
+            target = "1.6x" if file_name.endswith(".gz") else "1.5x"
             print("  %-16s /bin/true %.3f ms  glyphin %.3f ms  ratio %.2fx (middle half of the "
-                  "rounds %.2f-%.2fx; target <= 1.5x)"
+                  "rounds %.2f-%.2fx; target <= %s)"
                   % (name, statistics.median(true_ms), statistics.median(glyphin_ms),
                      statistics.median(ratios), ratios[len(ratios) // 4],
-                     ratios[(3 * len(ratios)) // 4]))
+                     ratios[(3 * len(ratios)) // 4], target))
     finally:
         shutil.rmtree(work, ignore_errors=True)
 
@@ -230,12 +246,15 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--rounds", type=int, default=7)
+    parser.add_argument("--only", choices=("glyphin", "kav"), help="one of the two")
     args = parser.parse_args()
-    if shutil.which("hyperfine") is None:
-        print("glyphin: skipped (hyperfine is not installed)")
-    else:
-        bench_glyphin(args.build, max(5, args.rounds))
-    bench_kav(args.build, max(5, args.rounds))
+    if args.only != "kav":
+        if shutil.which("hyperfine") is None:
+            print("glyphin: skipped (hyperfine is not installed)")
+        else:
+            bench_glyphin(args.build, max(5, args.rounds))
+    if args.only != "glyphin":
+        bench_kav(args.build, max(5, args.rounds))
 
 
 if __name__ == "__main__":

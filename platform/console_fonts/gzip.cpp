@@ -5,7 +5,7 @@
 
 #include <zlib.h>
 
-#include <array>
+#include <algorithm>
 #include <type_traits>
 
 #if !KAV_ZLIB_LINKED
@@ -50,6 +50,14 @@ Zlib LoadZlib() {
   return z;
 }
 
+// The data's size as a gzip file's last four bytes give it (modulo 4 GiB; of the last member).
+size_t TrailerSize(std::string_view gzip) {
+  if (gzip.size() < 18) return 0;
+  const auto* end = reinterpret_cast<const unsigned char*>(gzip.data() + gzip.size());
+  return static_cast<size_t>(end[-4]) | static_cast<size_t>(end[-3]) << 8 |
+         static_cast<size_t>(end[-2]) << 16 | static_cast<size_t>(end[-1]) << 24;
+}
+
 // Null when zlib cannot be loaded.
 const Zlib* TheZlib() {
   static const Zlib z = LoadZlib();
@@ -78,18 +86,27 @@ GunzipResult Gunzip(std::string_view gzip, size_t largest_bytes,
   }
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.data()));
   stream.avail_in = static_cast<uInt>(gzip.size());
-  std::array<char, 16384> chunk;
+  // The data goes straight into the result, which starts at the size the trailer gives (a byte
+  // more, to see the end): a font unpacks in one call, and zlib keeps no window for it.
+  std::string& bytes = result.bytes;
+  // A trailer that claims more than deflate can pack into the file (1032 to 1) is not believed.
+  const size_t said = std::min(TrailerSize(gzip), gzip.size() * 1032);
+  bytes.resize(std::min(largest_bytes, std::max<size_t>(said, 4096)) + 1);
+  size_t have = 0;
   int status = Z_OK;
   while (true) {
-    stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
-    stream.avail_out = static_cast<uInt>(chunk.size());
-    status = z->inflate(&stream, Z_NO_FLUSH);
-    const size_t produced = chunk.size() - stream.avail_out;
-    if (result.bytes.size() + produced > largest_bytes) {
+    stream.next_out = reinterpret_cast<Bytef*>(bytes.data() + have);
+    stream.avail_out = static_cast<uInt>(bytes.size() - have);
+    status = z->inflate(&stream, Z_FINISH);
+    have = bytes.size() - stream.avail_out;
+    if (have > largest_bytes) {
       result.reason = too_large_reason;
       break;
     }
-    result.bytes.append(chunk.data(), produced);
+    if (stream.avail_out == 0 && (status == Z_OK || status == Z_BUF_ERROR)) {
+      bytes.resize(std::min(bytes.size() * 2, largest_bytes + 1));  // more than it said
+      continue;
+    }
     if (status == Z_STREAM_END) {
       if (stream.avail_in == 0) {
         result.ok = true;
@@ -109,15 +126,21 @@ GunzipResult Gunzip(std::string_view gzip, size_t largest_bytes,
     }
   }
   z->inflateEnd(&stream);
-  if (!result.ok) result.bytes.clear();
+  bytes.resize(result.ok ? have : 0);
   return result;
 }
 
 bool Gzip(std::string_view bytes, std::string& packed) {
   const Zlib* z = TheZlib();
   if (z == nullptr) return false;
+  // zlib's fastest level: in a run of glyphin that packs once, the best level cost more than the
+  // whole rest of the load (a font's many alike glyphs make long match chains), for a file a
+  // tenth smaller. A window no larger than the data finds every match the full one would, in
+  // less memory.
+  int window_bits = 9;
+  while (window_bits < 15 && (size_t{1} << window_bits) < bytes.size()) ++window_bits;
   z_stream stream{};
-  if (z->deflateInit2_(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY,
+  if (z->deflateInit2_(&stream, Z_BEST_SPEED, Z_DEFLATED, window_bits + 16, 8, Z_DEFAULT_STRATEGY,
                        ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) != Z_OK) {
     return false;
   }

@@ -21,8 +21,8 @@ struct GunzipResult {
 GunzipResult Gunzip(std::string_view gzip, size_t largest_bytes,
                     const std::string& too_large_reason);
 
-// Packs bytes as one gzip member at the best compression, without a name or a time stamp, so the
-// same data always gives the same file. False (packed empty) when zlib has no memory for it.
+// Packs bytes as one gzip member, without a name or a time stamp, so the same data always gives
+// the same file. False (packed empty) when zlib has no memory for it.
 bool Gzip(std::string_view bytes, std::string& packed);
 
 }  // namespace platform
