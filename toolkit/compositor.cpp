@@ -38,7 +38,6 @@ const PointerImage& ImageOf(PointerShape shape) {
 
 void Compositor::Start() {
   DrawDesktop();
-  composed_.assign(static_cast<size_t>(screen_.width()) * screen_.height(), kBlack);
   started_ = true;
   screen_.DamageLayout(screen_.rect());  // a new desktop bitmap to draw on
   pointer_dirty_ = true;
@@ -51,21 +50,22 @@ void Compositor::UseTwoColours() {
   two_colours_ = true;
 }
 
-void Compositor::Shade(const Rect& rect) {
+void Compositor::Shade(const Rect& rect, uint8_t* plane) const {
   const int width = screen_.width();
   for (int y = rect.y1; y <= rect.y2; ++y) {
-    uint8_t* row = &composed_[static_cast<size_t>(y) * width];
-    for (int x = rect.x1; x <= rect.x2; ++x) row[x] = kTwoColourShade[row[x] & 15];
+    uint8_t* row = &plane[static_cast<size_t>(y) * width];
+    for (int x = rect.x1; x <= rect.x2; ++x) row[x] = PlaneValue(kTwoColourShade[row[x] & 15]);
   }
 }
 
 void Compositor::DrawDesktop() {
-  const int width = screen_.width(), height = screen_.height();
-  desktop_.assign(static_cast<size_t>(width) * height, kBlack);
+  const int width = screen_.width();
+  std::vector<uint8_t>().swap(desktop_);
+  pattern_.assign(static_cast<size_t>(width) * 8, kBlack);
   const DesktopSettings& s = desktop_settings_;
   const uint8_t colour = static_cast<uint8_t>(s.colour & 15);
-  for (int y = 0; y < height; ++y) {
-    uint8_t* row = &desktop_[static_cast<size_t>(y) * width];
+  for (int y = 0; y < 8; ++y) {
+    uint8_t* row = &pattern_[static_cast<size_t>(y) * width];
     const uint8_t bits = s.pattern[y % 8];
     for (int x = 0; x < width; ++x) {
       const bool set = !s.pattern_on || ((bits >> (7 - x % 8)) & 1);
@@ -75,21 +75,33 @@ void Compositor::DrawDesktop() {
 }
 
 Surface Compositor::DesktopSurface(const Rect& clip) {
+  if (desktop_.empty()) {
+    const size_t width = static_cast<size_t>(screen_.width());
+    desktop_.resize(width * static_cast<size_t>(screen_.height()));
+    for (int y = 0; y < screen_.height(); ++y)
+      std::copy_n(&pattern_[static_cast<size_t>(y % 8) * width], width,
+                  &desktop_[static_cast<size_t>(y) * width]);
+  }
   return Surface{desktop_.data(), screen_.rect(), Intersect(clip, screen_.rect())};
 }
 
 void Compositor::Compose() {
-  if (!screen_.HasDamage() || composed_.empty()) return;
+  uint8_t* plane = machine_.adapter().pixels();
+  if (!screen_.HasDamage() || !started_ || plane == nullptr) return;
   const DamageList damage = screen_.TakeDamage();
-  for (const Rect& d : damage) ComposeRect(d);
+  // The pointer goes where it covers anything composed anew, and is drawn again at the present.
+  for (const Rect& d : damage) {
+    if (!Intersect(d, drawn_pointer_).Empty()) LiftPointer(plane);
+  }
+  for (const Rect& d : damage) ComposeRect(d, plane);
   to_copy_.Add(damage);
 }
 
-void Compositor::ComposeRect(const Rect& d) {
+void Compositor::ComposeRect(const Rect& d, uint8_t* plane) {
   const int width = screen_.width();
   for (int y = d.y1; y <= d.y2; ++y) {
-    const size_t row = static_cast<size_t>(y) * width;
-    std::copy(&desktop_[row + d.x1], &desktop_[row + d.x2] + 1, &composed_[row + d.x1]);
+    const uint8_t* desktop = DesktopRow(y);
+    std::copy(desktop + d.x1, desktop + d.x2 + 1, &plane[static_cast<size_t>(y) * width + d.x1]);
   }
   for (const auto& f : frames_.frames()) {
     const Rect r = Intersect(f->rect, d);
@@ -98,19 +110,26 @@ void Compositor::ComposeRect(const Rect& d) {
     for (int y = r.y1; y <= r.y2; ++y) {
       const uint8_t* src =
           &f->pixels[static_cast<size_t>(y - f->rect.y1) * w + (r.x1 - f->rect.x1)];
-      uint8_t* dst = &composed_[static_cast<size_t>(y) * width + r.x1];
+      uint8_t* dst = &plane[static_cast<size_t>(y) * width + r.x1];
       for (int x = 0; x <= r.x2 - r.x1; ++x) {
         if (src[x] != kSeeThrough) dst[x] = src[x];
       }
     }
   }
-  if (two_colours_) Shade(d);
+  if (two_colours_) Shade(d, plane);
 }
 
 uint8_t Compositor::ComposedPixel(int x, int y) {
-  if (composed_.empty() || !screen_.rect().Contains(x, y)) return 0;
+  const uint8_t* plane = machine_.adapter().pixels();
+  if (!started_ || plane == nullptr || !screen_.rect().Contains(x, y)) return 0;
   Compose();
-  return composed_[static_cast<size_t>(y) * screen_.width() + x];
+  const uint8_t value = drawn_pointer_.Contains(x, y)
+                            ? under_pointer_[static_cast<size_t>(y - drawn_pointer_.y1) * 16 +
+                                             (x - drawn_pointer_.x1)]
+                            : plane[static_cast<size_t>(y) * screen_.width() + x];
+  // A two-colour plane holds dark and lit pixels: the composed colours were black and white.
+  if (two_colours_) return value != 0 ? kWhite : kBlack;
+  return value;
 }
 
 Rect Compositor::PointerRect() const {
@@ -119,31 +138,34 @@ Rect Compositor::PointerRect() const {
   return Rect{x, y, x + 15, y + 15};
 }
 
-void Compositor::CopyToPlane(const Rect& rect, uint8_t* plane) const {
-  const int width = screen_.width();
-  for (int y = rect.y1; y <= rect.y2; ++y) {
-    const size_t row = static_cast<size_t>(y) * width;
-    if (!two_colours_) {
-      std::copy(&composed_[row + rect.x1], &composed_[row + rect.x2] + 1, &plane[row + rect.x1]);
-      continue;
-    }
-    for (int x = rect.x1; x <= rect.x2; ++x) plane[row + x] = PlaneValue(composed_[row + x]);
-  }
-}
-
-void Compositor::DrawPointer(const Rect& at, uint8_t* plane) const {
+void Compositor::DrawPointer(const Rect& at, uint8_t* plane) {
   const PointerImage& image = ImageOf(pointer_shape_);
-  for (int r = 0; r < 16; ++r) {
-    const int y = at.y1 + r;
-    if (y < 0 || y > screen_.LastY()) continue;
+  const Rect on_screen = Intersect(at, screen_.rect());
+  for (int y = on_screen.y1; y <= on_screen.y2; ++y) {
+    const int r = y - at.y1;
+    uint8_t* row = &plane[static_cast<size_t>(y) * screen_.width()];
+    std::copy(row + on_screen.x1, row + on_screen.x2 + 1,
+              &under_pointer_[static_cast<size_t>(r) * 16 + (on_screen.x1 - at.x1)]);
     const char* line = image.rows[r];
     for (int c = 0; line[c]; ++c) {
       const int x = at.x1 + c;
-      if (x < 0 || x > screen_.LastX() || line[c] == ' ') continue;
-      plane[static_cast<size_t>(y) * screen_.width() + x] =
-          PlaneValue(line[c] == 'X' ? kBlack : kWhite);
+      if (x < on_screen.x1 || x > on_screen.x2 || line[c] == ' ') continue;
+      row[x] = PlaneValue(line[c] == 'X' ? kBlack : kWhite);
     }
   }
+  drawn_pointer_ = at;
+}
+
+void Compositor::LiftPointer(uint8_t* plane) {
+  const Rect on_screen = Intersect(drawn_pointer_, screen_.rect());
+  for (int y = on_screen.y1; y <= on_screen.y2; ++y) {
+    const uint8_t* under = &under_pointer_[static_cast<size_t>(y - drawn_pointer_.y1) * 16];
+    std::copy(under + (on_screen.x1 - drawn_pointer_.x1),
+              under + (on_screen.x2 - drawn_pointer_.x1) + 1,
+              &plane[static_cast<size_t>(y) * screen_.width() + on_screen.x1]);
+  }
+  if (!on_screen.Empty()) to_copy_.Add(on_screen);
+  drawn_pointer_ = platform::kEmptyRect;
 }
 
 void Compositor::Present() {
@@ -157,27 +179,24 @@ void Compositor::Present() {
       pointer_now.y1 == drawn_pointer_.y1 && to_copy_.Empty()) {
     return;
   }
-  // The pointer is drawn again only where it moved, changed or was copied over: hiding and
+  // The pointer is drawn again only where it moved, changed or was composed over: hiding and
   // showing it around a paint step that does not reach it leaves it as it stands.
   bool pointer_stays =
       pointer_now == drawn_pointer_ && (pointer_now.Empty() || pointer_shape_ == drawn_shape_);
   for (const Rect& r : to_copy_) {
     if (!Intersect(r, pointer_now).Empty()) pointer_stays = false;
   }
-  DamageList copy = to_copy_;
-  if (!pointer_stays) {
-    const Rect screen = screen_.rect();
-    copy.Add(Intersect(drawn_pointer_, screen));
-    copy.Add(Intersect(pointer_now, screen));
-  }
   platform::VideoAdapter& adapter = machine_.adapter();
   uint8_t* plane = adapter.pixels();
-  if (!copy.Empty() && plane) {
-    for (const Rect& r : copy) CopyToPlane(r, plane);
-    if (visible && !pointer_stays) DrawPointer(pointer_now, plane);
-    for (const Rect& r : copy) adapter.MarkChanged(r);
+  DamageList changed = to_copy_;
+  if (!pointer_stays && plane) {
+    const Rect screen = screen_.rect();
+    changed.Add(Intersect(drawn_pointer_, screen));
+    LiftPointer(plane);
+    if (visible) DrawPointer(pointer_now, plane);
+    changed.Add(Intersect(pointer_now, screen));
   }
-  drawn_pointer_ = pointer_now;
+  for (const Rect& r : changed) adapter.MarkChanged(r);
   drawn_shape_ = pointer_shape_;
   pointer_dirty_ = false;
   to_copy_.Clear();
