@@ -1,5 +1,9 @@
 // PNG through libpng. Reading uses libpng's simplified API: it turns every colour type, depth,
-// palette and transparency (tRNS) into 8-bit grey and alpha, so one rule decides dark pixels.
+// palette and transparency (tRNS) into grey and alpha, so one rule decides dark pixels: 8-bit
+// grey for images of up to 8 bits a channel, 16-bit linear light for 16-bit images (which it
+// misreads when interlaced and asked for 8 bits). libpng inflates all the image data there is,
+// however far it runs past the rows (a file of 15 MiB can hold 15 GiB of it), so the data is
+// first inflated here, with zlib, only as far as one byte past what the rows take.
 // The size is checked from the header before any pixel is decoded. Writing uses the classic
 // API for a 1-bit greyscale image; libpng reports errors by longjmp, so the function that
 // calls setjmp holds nothing that needs a destructor. libpng is loaded on the first PNG only, so
@@ -8,6 +12,7 @@
 
 #include <dlfcn.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -20,6 +25,9 @@ namespace {
 
 constexpr int kDarkBelow = 128;
 constexpr int kOpaqueFrom = 128;
+// The same rule in 16-bit linear light: grey 127.5 of 255 in sRGB, and alpha 127.5 of 255.
+constexpr uint32_t kLinearDarkBelow = 14027;
+constexpr uint32_t kLinearOpaqueFrom = 32768;
 // A picture of any size is read whole, two bytes a pixel: past this it is refused.
 constexpr uint64_t kLargestPngPicturePixels = 16u << 20;
 
@@ -84,6 +92,86 @@ Libpng LoadLibpng() {
   return all ? png : none;
 }
 
+// zlib's inflate, from libz.so.1, which libpng has brought in already.
+struct Zlib {
+  decltype(&::inflateInit_) inflate_init = nullptr;
+  decltype(&::inflate) inflate = nullptr;
+  decltype(&::inflateEnd) inflate_end = nullptr;
+};
+
+// Null when zlib cannot be loaded.
+const Zlib* TheZlib() {
+  static const Zlib zlib = [] {
+    Zlib z;
+    void* library = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) return z;
+    z.inflate_init = reinterpret_cast<decltype(z.inflate_init)>(::dlsym(library, "inflateInit_"));
+    z.inflate = reinterpret_cast<decltype(z.inflate)>(::dlsym(library, "inflate"));
+    z.inflate_end = reinterpret_cast<decltype(z.inflate_end)>(::dlsym(library, "inflateEnd"));
+    if (!z.inflate_init || !z.inflate || !z.inflate_end) return Zlib{};
+    return z;
+  }();
+  return zlib.inflate_end == nullptr ? nullptr : &zlib;
+}
+
+uint32_t BigEndian32(std::string_view bytes, size_t at) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(bytes[at])) << 24 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 1])) << 16 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 2])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(bytes[at + 3]));
+}
+
+// The bytes a PNG's rows take once inflated, from its header: a filter byte and the packed
+// pixels for each row, of each of the seven passes of an interlaced image.
+uint64_t RowsBytes(std::string_view png) {
+  const uint64_t width = BigEndian32(png, 16), height = BigEndian32(png, 20);
+  const unsigned depth = static_cast<uint8_t>(png[24]), colour = static_cast<uint8_t>(png[25]);
+  const unsigned channels = colour == 2 ? 3 : colour == 4 ? 2 : colour == 6 ? 4 : 1;
+  const auto rows = [&](uint64_t w, uint64_t h) {
+    return w == 0 || h == 0 ? 0 : h * (1 + (w * channels * depth + 7) / 8);
+  };
+  if (png[28] == 0) return rows(width, height);
+  // Adam7: each pass's first column and row, and the steps between them.
+  static constexpr int kPasses[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                                        {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  uint64_t total = 0;
+  for (const auto& [x, y, dx, dy] : kPasses)
+    total += rows((width + dx - 1 - x) / dx, (height + dy - 1 - y) / dy);
+  return total;
+}
+
+// True when the image data inflates to more than its rows take. Inflates one byte past them
+// at most; damage of any other kind is left for libpng to name.
+bool ImageDataRunsOver(std::string_view png) {
+  const Zlib* z = TheZlib();
+  if (z == nullptr || png.size() < 33) return false;
+  const uint64_t limit = RowsBytes(png);
+  z_stream stream{};
+  if (z->inflate_init(&stream, ZLIB_VERSION, sizeof stream) != Z_OK) return false;
+  unsigned char scratch[16384];
+  uint64_t inflated = 0;
+  bool over = false, ended = false;
+  for (size_t at = 8; !over && !ended && at + 12 <= png.size();) {
+    const uint32_t length = BigEndian32(png, at);
+    if (length > png.size() - at - 12) break;
+    if (png.substr(at + 4, 4) == "IDAT") {
+      stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(png.data() + at + 8));
+      stream.avail_in = length;
+      while (stream.avail_in > 0 && !over && !ended) {
+        stream.next_out = scratch;
+        stream.avail_out = sizeof scratch;
+        const int result = z->inflate(&stream, Z_NO_FLUSH);
+        inflated += sizeof scratch - stream.avail_out;
+        over = inflated > limit;
+        ended = result != Z_OK;
+      }
+    }
+    at += 12 + length;
+  }
+  z->inflate_end(&stream);
+  return over;
+}
+
 // Null when libpng cannot be loaded.
 const Libpng* TheLibpng() {
   static const Libpng png = LoadLibpng();
@@ -128,15 +216,21 @@ bool WriteBilevel(const Libpng& lib, const BilevelImage& image, std::string* out
   return true;
 }
 
-// A PNG's pixels as 8-bit grey and alpha, or why not. The size is put to `wanted` from the
-// header, before any pixel is decoded.
+// A PNG's pixels as grey and alpha (8-bit, or 16-bit linear with the grey premultiplied by
+// alpha), or why not. The size is put to `wanted` from the header, before any pixel is decoded.
 struct PngPixels {
   std::string problem;  // empty when read
   bool size_refused = false;
   png_uint_32 width = 0, height = 0;
   std::vector<uint8_t> grey_alpha;
+  std::vector<uint16_t> linear_grey_alpha;  // instead, for a 16-bit image
   bool Dark(int column, int row) const {
     const size_t at = 2 * (static_cast<size_t>(row) * width + static_cast<size_t>(column));
+    if (!linear_grey_alpha.empty()) {
+      const uint32_t grey = linear_grey_alpha[at], alpha = linear_grey_alpha[at + 1];
+      return alpha >= kLinearOpaqueFrom &&
+             uint64_t{grey} * 65535 < uint64_t{kLinearDarkBelow} * alpha;
+    }
     return grey_alpha[at] < kDarkBelow && grey_alpha[at + 1] >= kOpaqueFrom;
   }
 };
@@ -169,9 +263,23 @@ PngPixels ReadPngPixels(std::string_view bytes, SizeWanted wanted) {
     lib->image_free(&image);
     return read;
   }
-  image.format = PNG_FORMAT_GA;
-  read.grey_alpha.resize(2 * static_cast<size_t>(image.width) * image.height);
-  if (!lib->image_finish_read(&image, nullptr, read.grey_alpha.data(), 0, nullptr)) {
+  if (ImageDataRunsOver(bytes)) {
+    read.problem = "a damaged PNG image (more image data than its rows hold)";
+    lib->image_free(&image);
+    return read;
+  }
+  const size_t values = 2 * static_cast<size_t>(image.width) * image.height;
+  void* buffer;
+  if (image.format & PNG_FORMAT_FLAG_LINEAR) {
+    image.format = PNG_FORMAT_LINEAR_Y_ALPHA;
+    read.linear_grey_alpha.resize(values);
+    buffer = read.linear_grey_alpha.data();
+  } else {
+    image.format = PNG_FORMAT_GA;
+    read.grey_alpha.resize(values);
+    buffer = read.grey_alpha.data();
+  }
+  if (!lib->image_finish_read(&image, nullptr, buffer, 0, nullptr)) {
     read.problem = "a damaged PNG image (" + std::string(image.message) + ")";
     lib->image_free(&image);
   }

@@ -1,25 +1,34 @@
-// The icon as text. The whole text is split into lines first, so that a picture of another
-// size is reported with its size (its longest line by its number of lines) rather than at the
-// first line that does not fit.
+// The icon as text. The whole text is measured first, so that a picture of another size is
+// reported with its size (its longest line by its number of lines) rather than at the first
+// line that does not fit; only the lines an icon can use are kept, so that a text of millions
+// of lines costs no more memory than one of 32.
 #include "pictures/text_format.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
-#include <vector>
 
 namespace pictures {
 
 namespace {
 
-std::vector<std::string_view> SplitLines(std::string_view text) {
-  std::vector<std::string_view> lines;
+struct Lines {
+  size_t count = 0;
+  size_t width = 0;                                   // of the longest line
+  std::array<std::string_view, kIconHeight> first{};  // the first lines, as many as there are
+};
+
+Lines MeasureLines(std::string_view text) {
+  Lines lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = text.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines.push_back(line);
+    if (lines.count < lines.first.size()) lines.first[lines.count] = line;
+    ++lines.count;
+    lines.width = std::max(lines.width, line.size());
     start = end + 1;
   }
   return lines;
@@ -46,15 +55,13 @@ int PixelOf(char c) {
 }  // namespace
 
 Decoded DecodeText(std::string_view text) {
-  const std::vector<std::string_view> lines = SplitLines(text);
-  size_t width = 0;
-  for (std::string_view line : lines) width = std::max(width, line.size());
-  if (width != kIconWidth || lines.size() != kIconHeight)
-    return WrongSize(static_cast<long long>(width), static_cast<long long>(lines.size()));
+  const Lines lines = MeasureLines(text);
+  if (lines.width != kIconWidth || lines.count != kIconHeight)
+    return WrongSize(static_cast<long long>(lines.width), static_cast<long long>(lines.count));
 
   icon::Icon icon;
   for (int row = 0; row < kIconHeight; ++row) {
-    const std::string_view line = lines[static_cast<size_t>(row)];
+    const std::string_view line = lines.first[static_cast<size_t>(row)];
     if (line.size() != kIconWidth)
       return Refused("line " + std::to_string(row + 1) + " has " + std::to_string(line.size()) +
                      " characters; every line of an icon has 16");

@@ -68,16 +68,20 @@ class Lexer {
   size_t at_ = 0;
 };
 
-// A C number token: 0x and hexadecimal digits, or decimal digits. False when malformed or
-// larger than `largest`.
-bool ParseNumber(std::string_view token, uint32_t largest, uint32_t& value) {
-  if (token.empty() || !IsDigit(token[0])) return false;
+enum class Number { kRead, kMalformed, kTooLarge };
+
+// A C number token: 0x and hexadecimal digits, or decimal digits, no larger than `largest`.
+// Bounded before each step, so that no number wraps around to a small one (0x100000010 is not
+// 16); a number too large is told from one malformed only once all its digits are seen.
+Number ReadNumber(std::string_view token, uint32_t largest, uint32_t& value) {
+  if (token.empty() || !IsDigit(token[0])) return Number::kMalformed;
   uint32_t base = 10;
   if (token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
     base = 16;
     token.remove_prefix(2);
   }
   value = 0;
+  bool too_large = false;
   for (char c : token) {
     uint32_t digit;
     if (IsDigit(c))
@@ -87,11 +91,14 @@ bool ParseNumber(std::string_view token, uint32_t largest, uint32_t& value) {
     else if (base == 16 && c >= 'A' && c <= 'F')
       digit = static_cast<uint32_t>(c - 'A' + 10);
     else
-      return false;
+      return Number::kMalformed;
+    if (too_large || value > (largest - digit) / base) {
+      too_large = true;
+      continue;
+    }
     value = value * base + digit;
-    if (value > largest) return false;
   }
-  return true;
+  return too_large ? Number::kTooLarge : Number::kRead;
 }
 
 }  // namespace
@@ -108,9 +115,10 @@ Decoded DecodeXbm(std::string_view text) {
     uint32_t value = 0;
     const bool is_width = EndsWith(name, "_width"), is_height = EndsWith(name, "_height");
     if (is_width || is_height) {
-      if (!ParseNumber(number, 1'000'000'000, value))
+      const Number read = ReadNumber(number, 1'000'000'000, value);
+      if (read != Number::kRead)
         return Refused("an X bitmap whose " + std::string(is_width ? "width" : "height") +
-                       " is not a number");
+                       (read == Number::kTooLarge ? " is too large" : " is not a number"));
       (is_width ? width : height) = value;
     }
     token = in.Next();
@@ -137,7 +145,7 @@ Decoded DecodeXbm(std::string_view text) {
     if (token.empty() || token == "}")
       return Refused("the X bitmap has only " + std::to_string(i) + " of its " +
                      std::to_string(needed) + " values");
-    if (!ParseNumber(token, largest, values[i]))
+    if (ReadNumber(token, largest, values[i]) != Number::kRead)
       return Refused("the X bitmap has a malformed value: " + std::string(token.substr(0, 20)));
   }
 

@@ -2,6 +2,7 @@
 // produces, what the readers accept besides their writer's output, and what they refuse.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 #include <fstream>
@@ -214,6 +215,56 @@ std::string Bilevel17x32Png() {
   return pictures::EncodeBilevelPng(pictures::BilevelImage(17, 32));
 }
 
+// A PNG chunk: length, type, data and the CRC of type and data.
+std::string Chunk(const std::string& type, const std::string& data) {
+  std::string chunk;
+  for (const uint32_t word : {static_cast<uint32_t>(data.size())})
+    for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(word >> shift & 0xff);
+  chunk += type + data;
+  const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(chunk.data() + 4),
+                          static_cast<uInt>(chunk.size() - 4));
+  for (int shift = 24; shift >= 0; shift -= 8) chunk += static_cast<char>(crc >> shift & 0xff);
+  return chunk;
+}
+
+// A 16x32 one-bit PNG whose image data holds its 32 rows and then `extra` zero bytes more:
+// a small file that inflates to as much as one likes.
+std::string PngWithDataPastItsRows(size_t extra) {
+  z_stream stream{};
+  deflateInit(&stream, 9);
+  std::string compressed;
+  const std::string rows(32 * 3, '\0'), zeros(1 << 20, '\0');
+  unsigned char out[65536];
+  const auto feed = [&](const std::string& in, int flush) {
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(in.data()));
+    stream.avail_in = static_cast<uInt>(in.size());
+    do {
+      stream.next_out = out;
+      stream.avail_out = sizeof out;
+      deflate(&stream, flush);
+      compressed.append(reinterpret_cast<char*>(out), sizeof out - stream.avail_out);
+    } while (stream.avail_out == 0);
+  };
+  feed(rows, Z_NO_FLUSH);
+  for (size_t fed = 0; fed < extra; fed += zeros.size())
+    feed(zeros.substr(0, std::min(zeros.size(), extra - fed)), Z_NO_FLUSH);
+  feed("", Z_FINISH);
+  deflateEnd(&stream);
+  const std::string header("\0\0\0\x10\0\0\0\x20\x01\0\0\0\0", 13);  // 16x32, grey, 1 bit
+  return std::string("\x89PNG\r\n\x1a\n", 8) + Chunk("IHDR", header) + Chunk("IDAT", compressed) +
+         Chunk("IEND", "");
+}
+
+TEST(Readers, APngOfExactlyItsRowsIsReadAndOneWithDataPastThemIsRefused) {
+  EXPECT_TRUE(pictures::DecodePng(PngWithDataPastItsRows(0)).ok);
+  for (const size_t extra : {size_t{1}, size_t{64} << 20}) {
+    SCOPED_TRACE(extra);
+    const Decoded bomb = pictures::DecodePng(PngWithDataPastItsRows(extra));
+    EXPECT_FALSE(bomb.ok);
+    EXPECT_EQ(bomb.problem, "a damaged PNG image (more image data than its rows hold)");
+  }
+}
+
 TEST(Readers, RefuseWhatIsNotAnIconAndSaySo) {
   const std::string good_png = pictures::EncodeBilevelPng(pictures::BilevelImage(16, 32));
   std::string p4_short = pictures::EncodePbm(icon::Icon{});
@@ -248,8 +299,25 @@ TEST(Readers, RefuseWhatIsNotAnIconAndSaySo) {
                            "{ 0x100,"),
        "malformed value"},
       {"XBM junk", pictures::DecodeXbm("\x7f\x45\x4c\x46"), "not an X bitmap"},
+      // Numbers past 32 bits that would wrap around to 16.
+      {"XBM width 0x100000010", pictures::DecodeXbm("#define a_width 0x100000010\n"),
+       "an X bitmap whose width is too large"},
+      {"XBM width 4294967312", pictures::DecodeXbm("#define a_width 4294967312\n"),
+       "an X bitmap whose width is too large"},
+      {"XBM height 32 in twenty digits, read",
+       pictures::DecodeXbm("#define a_width 16\n#define a_height 00000000000000000032\n"),
+       "an X bitmap without its array of bits"},
+      {"XBM height 10000000000",
+       pictures::DecodeXbm("#define a_width 16\n#define a_height 10000000000\n"),
+       "an X bitmap whose height is too large"},
+      {"XBM value 0x100000000",
+       pictures::DecodeXbm("#define a_width 16\n#define a_height 32\nstatic char a_bits[] = "
+                           "{ 0x100000000,"),
+       "malformed value"},
       {"text 17 wide", pictures::DecodeText(text_17), "17x32 pixels"},
       {"text of 31 lines", pictures::DecodeText(std::string(31 * 17, '.')), "x1 pixels"},
+      {"16 MiB of line feeds", pictures::DecodeText(std::string(16 << 20, '\n')),
+       "the image is 0x16777216 pixels"},
       {"text with a short line",
        pictures::DecodeText(std::string(16, '.') + "\n" +
                             [] {

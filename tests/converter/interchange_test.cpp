@@ -175,24 +175,29 @@ TEST_F(Interchange, PngsDrawnByImageMagickReadRight) {
       {"palette", 3, 0, false, false, false, "-define png:color-type=3"},
       {"palette, transparent", 3, 0, true, false, false, "PNG8:"},
   };
-  for (const auto& kind : kinds) {
-    SCOPED_TRACE(kind.what);
-    dir.Write("in.pam", PamOf(picture, kind.alpha, kind.sixteen, kind.two_levels,
-                              kind.colour_type == 2 || kind.colour_type == 6));
-    const bool prefix = kind.options.back() == ':';
-    Shell("convert in.pam " + (prefix ? kind.options + "out.png" : kind.options + " out.png"));
-    const std::string png = dir.Read("out.png");
-    ASSERT_GT(png.size(), 26u);
-    // ImageMagick made the kind asked for: colour type and depth in IHDR.
-    EXPECT_EQ(png[25], kind.colour_type);
-    if (kind.depth != 0) {
-      EXPECT_EQ(png[24], kind.depth);
+  // Each kind plain and interlaced (Adam7, rows in seven passes).
+  for (const auto& kind : kinds)
+    for (const bool interlaced : {false, true}) {
+      SCOPED_TRACE(kind.what + (interlaced ? ", interlaced" : ""));
+      dir.Write("in.pam", PamOf(picture, kind.alpha, kind.sixteen, kind.two_levels,
+                                kind.colour_type == 2 || kind.colour_type == 6));
+      const bool prefix = kind.options.back() == ':';
+      const std::string interlace = interlaced ? "-interlace PNG " : "";
+      Shell("convert in.pam " + interlace +
+            (prefix ? kind.options + "out.png" : kind.options + " out.png"));
+      const std::string png = dir.Read("out.png");
+      ASSERT_GT(png.size(), 29u);
+      // ImageMagick made the kind asked for: colour type, depth and interlace method in IHDR.
+      EXPECT_EQ(png[25], kind.colour_type);
+      EXPECT_EQ(png[28], interlaced ? 1 : 0);
+      if (kind.depth != 0) {
+        EXPECT_EQ(png[24], kind.depth);
+      }
+      if (kind.alpha && kind.colour_type == 3) {
+        EXPECT_NE(png.find("tRNS"), std::string::npos);
+      }
+      EXPECT_EQ(ReadBack("out.png"), Picture(picture));
     }
-    if (kind.alpha && kind.colour_type == 3) {
-      EXPECT_NE(png.find("tRNS"), std::string::npos);
-    }
-    EXPECT_EQ(ReadBack("out.png"), Picture(picture));
-  }
 }
 
 TEST_F(Interchange, ImageMagickReadsThePixelsOfEveryPngKavconvWrites) {
