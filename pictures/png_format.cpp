@@ -12,7 +12,9 @@
 
 #include <dlfcn.h>
 #include <png.h>
+#ifndef __EMSCRIPTEN__
 #include <zlib.h>
+#endif
 
 #include <algorithm>
 #include <csetjmp>
@@ -92,6 +94,7 @@ Libpng LoadLibpng() {
   return all ? png : none;
 }
 
+#ifndef __EMSCRIPTEN__
 // zlib's inflate, from libz.so.1, which libpng has brought in already.
 struct Zlib {
   decltype(&::inflateInit_) inflate_init = nullptr;
@@ -171,6 +174,12 @@ bool ImageDataRunsOver(std::string_view png) {
   z->inflate_end(&stream);
   return over;
 }
+#else
+// No PNG is read in a page.
+bool ImageDataRunsOver(std::string_view) {
+  return false;
+}
+#endif
 
 // Null when libpng cannot be loaded.
 const Libpng* TheLibpng() {
