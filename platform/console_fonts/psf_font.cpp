@@ -149,6 +149,8 @@ FontResult ReadFontFile(const std::string& path, std::string& bytes) {
 FontResult PsfFontFile::ReadFont(Font& font) {
   // Held from the read to the write: glyphin runs at once on one font each add their icon to
   // what the one before wrote, and none writes over another's half-written file.
+  // (A hold from an earlier read goes first: a second hold on the same file would wait for it.)
+  lock_ = FileLock();
   lock_ = LockFileForUpdate(path_);
   std::string bytes;
   if (FontResult read = ReadFontFile(path_, bytes); !read.ok) return read;

@@ -147,6 +147,7 @@ TEST_F(PsfFontFileTest, WriteKeepsHeaderOtherGlyphsAndUnicodeTable) {
   platform::PsfFontFile file(path.string());
   platform::Font font;
   ASSERT_TRUE(file.ReadFont(font).ok);
+  ASSERT_TRUE(file.ReadFont(font).ok);  // read again, the file still held by this reader alone
   font.data[220 * 16] = 0x5a;
   font.data[227 * 16 + 15] = 0xa5;
   ASSERT_TRUE(file.WriteFont(font).ok);
