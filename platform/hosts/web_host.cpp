@@ -1,7 +1,8 @@
 // The web host: kav in a browser page. The adapter's picture goes onto a <canvas> of the screen's
 // own size, which the page scales by whole numbers (image-rendering: pixelated) and centres on
 // black; only changed rectangles are put. The title goes into document.title, the window icon
-// into the page's icon, the pointer into a CSS cursor drawn from the program's pointer picture.
+// into the page's icon, the pointer into a CSS cursor drawn from the program's pointer picture,
+// a copy's text form into the browser's clipboard.
 //
 // Waiting: the program's event loop stays as it is. WaitForInput awaits a promise that the next
 // mouse or keyboard event resolves (Emscripten's ASYNCIFY unwinds the program's stack meanwhile),
@@ -41,6 +42,13 @@ EM_JS(void, KavPagePointer, (const char* rows, int hot_x, int hot_y),
       { Module.kavPage.pointer(rows ? UTF8ToString(rows) : null, hot_x, hot_y); });
 EM_JS(void, KavPageWarp, (int x, int y), { Module.kavPage.warp(x, y); });
 EM_JS(void, KavPageEnd, (), { Module.kavPage.end(); });
+// The browser's clipboard answers later (and may ask the user first): the program waits for it.
+EM_ASYNC_JS(int, KavPageClipboardWrite, (const char* text),
+            { return (await Module.kavPage.clipboardWrite(UTF8ToString(text))) ? 1 : 0; });
+// The text read, as UTF-8 bytes, kept by the page until KavPageClipboardTake; -1: none.
+EM_ASYNC_JS(int, KavPageClipboardRead, (), { return await Module.kavPage.clipboardRead(); });
+EM_JS(void, KavPageClipboardTake, (char* out, int size),
+      { HEAPU8.set(Module.kavPage.clipboardTake(size), out); });
 
 // 0xAARRGGBB words as the canvas takes them: bytes R, G, B, A in memory.
 uint32_t CanvasOrder(uint32_t argb) {
@@ -155,6 +163,22 @@ bool WebHost::SetHostPointer(const PointerPicture* picture) {
   std::string rows;
   for (const std::string& row : picture->rows) rows += row + "\n";
   KavPagePointer(rows.c_str(), picture->hot_x, picture->hot_y);
+  return true;
+}
+
+// The clipboard's text form, as the desktop's SDL host offers it: a text picture.
+bool WebHost::OfferClipboard(const ClipboardData& data) {
+  if (ended_ || data.text.empty()) return false;
+  return KavPageClipboardWrite(data.text.c_str()) != 0;
+}
+
+bool WebHost::ReadClipboard(ClipboardData& data) {
+  if (ended_) return false;
+  const int size = KavPageClipboardRead();
+  if (size <= 0) return false;
+  data = {};
+  data.text.resize(static_cast<size_t>(size));
+  KavPageClipboardTake(data.text.data(), size);
   return true;
 }
 

@@ -1,6 +1,6 @@
 // The web host's one class, shared by its files: web_host.cpp (the canvas, the wait, the title,
-// the icon, the end) and web_host_input.cpp (mouse and keyboard from the page). The page itself
-// (web_page/) holds the canvas, the files kept in the browser and their controls.
+// the icon, the clipboard, the end) and web_host_input.cpp (mouse and keyboard from the page). The
+// page itself (web_page/) holds the canvas, the files kept in the browser and their controls.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,8 @@ class WebHost : public Host {
   void SetTitle(const std::string& title) override;
   void SetIcon(const std::vector<WindowIcon>& sizes) override;
   bool SetHostPointer(const PointerPicture* picture) override;
+  bool OfferClipboard(const ClipboardData& data) override;
+  bool ReadClipboard(ClipboardData& data) override;
 
   // What the page's event callbacks hand over; each wakes a waiting program.
   void Push(const InputEvent& event);

@@ -306,10 +306,40 @@ class WebTest:
             driver.close()
             driver.switch_to.window(first)
 
+    def test_clipboard_carries_text_pictures(self):
+        """A selection copied with Ctrl+Insert is a text picture in the browser's clipboard, and a
+        text picture put there by another program pastes at the cell under the pointer."""
+        driver = self.b.driver
+        driver.execute_cdp_cmd('Browser.grantPermissions', {
+            'origin': self.site.url.rstrip('/'),
+            'permissions': ['clipboardReadWrite', 'clipboardSanitizedWrite']})
+        self.b.type_text('s')  # the select tool
+        self.b.stroke(stroke_points((0, 0), (2, 1)))
+        self.b.settle()
+        self.b.press_key(Keys.INSERT, Keys.CONTROL)
+        self.b.settle()
+        read = 'navigator.clipboard.readText().then(arguments[0], () => arguments[0](null))'
+        got = driver.execute_async_script(read)
+        assert got is not None and got.strip() == '#..\n#..', f'the clipboard holds {got!r}'
+        self.b.press_key(Keys.ESCAPE)
+        self.b.settle()
+        driver.execute_async_script(
+            'navigator.clipboard.writeText("#.#\\n.#.\\n").then(arguments[0], arguments[0])')
+        self.b.move_to(*cell_point(8, 10))
+        self.b.press_key(Keys.INSERT, Keys.SHIFT)
+        self.b.settle()
+        width, _, indices = self.screen_indices()
+        colours = self.cell_colours(indices, width)
+        ink, paper = colours[(1, 2)], colours[(15, 0)]  # a heart cell, an empty one
+        shown = [colours[c] for c in ((8, 10), (10, 10), (9, 11), (9, 10), (8, 11))]
+        assert shown == [ink, ink, ink, paper, paper], f'the pasted cells show {shown}'
+
     def test_end_says_bye(self):
         self.b.press_key('f', Keys.ALT)
         self.b.settle()
         self.b.press_key('x')
+        self.b.settle()
+        self.b.press_key('d')  # DON'T SAVE the pasted picture
         self.b.wait_for('BYE... on the page', lambda: 'BYE...' in self.b.js(
             'return document.getElementById("console").textContent'))
         assert not self.b.js('return document.getElementById("canvas").offsetParent'), \

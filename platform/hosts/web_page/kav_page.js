@@ -174,6 +174,36 @@
     return !page.ended && (!focus || focus === document.body || focus === $('canvas'));
   };
 
+  // ---- The clipboard: its text form (a text picture), as the desktop's ---------------------
+
+  page.clipboardWrite = async function (text) {
+    if (!navigator.clipboard || !navigator.clipboard.writeText) return false;
+    try {
+      await navigator.clipboard.writeText(text);
+      return true;
+    } catch (e) {
+      return false;  // refused by the user or the browser: kav keeps its own copy
+    }
+  };
+
+  // The text's length in UTF-8 bytes, the bytes kept for clipboardTake; -1 when there is none.
+  page.clipboardRead = async function () {
+    page.clipboardBytes = null;
+    if (!navigator.clipboard || !navigator.clipboard.readText) return -1;
+    try {
+      page.clipboardBytes = new TextEncoder().encode(await navigator.clipboard.readText());
+    } catch (e) {
+      return -1;
+    }
+    return page.clipboardBytes.length || -1;
+  };
+
+  page.clipboardTake = function (size) {
+    const bytes = page.clipboardBytes.subarray(0, size);
+    page.clipboardBytes = null;
+    return bytes;
+  };
+
   // ---- Title, icon, end --------------------------------------------------------------------
 
   page.title = function (title) {
