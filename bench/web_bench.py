@@ -158,19 +158,25 @@ def main():
         clicks = click_latencies(b, args.clicks)
         print(f'button down on a grid cell to changed canvas pixels: median '
               f'{statistics.median(clicks):.1f} ms, max {max(clicks):.1f} ms ({len(clicks)} clicks)')
-        b.settle(0.5)
-        renderer, browser = idle_cpu(b, args.idle_seconds)
-        print(f'idle over {args.idle_seconds:.0f} s on the main screen: renderer {renderer:.2f}% CPU, '
-              f'all of Chromium {browser:.2f}%')
-        # What Chromium costs by itself, for comparison: a blank page in the same browser.
-        b.driver.get('about:blank')
-        time.sleep(3)
-        renderer, browser = idle_cpu(b, args.idle_seconds)
-        print(f'idle over {args.idle_seconds:.0f} s on a blank page: renderer {renderer:.2f}% CPU, '
-              f'all of Chromium {browser:.2f}%')
     finally:
         b.close()
-        site.close()
+    # Idle, each in a browser of its own that made one navigation (pages left behind by earlier
+    # ones are still being taken down): kav's main screen after some clicks, and a blank page.
+    for what in ('the main screen', 'a blank page'):
+        b = Browser()
+        try:
+            if what == 'a blank page':
+                b.driver.get('about:blank')
+            else:
+                start_times(b, site.url)
+                click_latencies(b, 8)
+            time.sleep(5)  # the last work done: a present, the wasm compiler's tier-up of hot code
+            renderer, browser = idle_cpu(b, args.idle_seconds)
+            print(f'idle over {args.idle_seconds:.0f} s on {what}: renderer {renderer:.2f}% CPU, '
+                  f'all of Chromium {browser:.2f}%')
+        finally:
+            b.close()
+    site.close()
 
 
 if __name__ == '__main__':
