@@ -172,8 +172,14 @@ bool SdlHost::FitWindowToScreen(int scale) {
   x += (old_w - new_w) / 2;
   y += (old_h - new_h) / 2;
   if (know_desktop) {
-    x = std::clamp(x, usable.x, std::max(usable.x, usable.x + usable.w - new_w));
-    y = std::clamp(y, usable.y, std::max(usable.y, usable.y + usable.h - new_h));
+    // The frame a window manager put around it stays in the usable area too (off a toolbar).
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) != 0) {
+      top = left = bottom = right = 0;
+    }
+    const int x1 = usable.x + left, y1 = usable.y + top;
+    x = std::clamp(x, x1, std::max(x1, usable.x + usable.w - right - new_w));
+    y = std::clamp(y, y1, std::max(y1, usable.y + usable.h - bottom - new_h));
   }
   SDL_SetWindowSize(window_, new_w, new_h);
   SDL_SetWindowPosition(window_, x, y);

@@ -94,6 +94,11 @@ class X11Host : public Host {
   void FitWindowToScreen(int scale);
   void SetSizeHints(int x, int y, int min_w, int min_h);
   void PlaceWindow(int from_x, int from_y, int from_w, int from_h, int w, int h);
+  struct UsableArea {
+    int x, y, w, h;                // of the desktop
+    int left, right, top, bottom;  // of the window's frame
+  };
+  UsableArea Usable();
   void MoveResize(int x, int y, int w, int h);
   void ToggleFullScreen();
   bool WindowManagerDoesFullScreen();
@@ -155,6 +160,7 @@ class X11Host : public Host {
   uint32_t max_request_bytes_ = 0;
   xcb_atom_t wm_protocols_ = 0, wm_delete_ = 0, net_wm_name_ = 0, utf8_string_ = 0;
   xcb_atom_t net_wm_pid_ = 0, net_wm_icon_ = 0;
+  xcb_atom_t net_workarea_ = 0, net_frame_extents_ = 0;  // asked for when first placing
   // Where the window stands on the root, from the server's ConfigureNotify while no window
   // manager has reparented it (or from its synthetic ones); asked for otherwise.
   int root_x_ = 0, root_y_ = 0;

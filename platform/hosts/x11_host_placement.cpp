@@ -54,11 +54,48 @@ void X11Host::SetSizeHints(int x, int y, int min_w, int min_h) {
 // Asks for a w x h window with the middle of the one at (from_x, from_y), from_w x from_h,
 // kept on the desktop, no smaller than the screen it shows.
 void X11Host::PlaceWindow(int from_x, int from_y, int from_w, int from_h, int w, int h) {
-  const int desk_w = screen_->width_in_pixels, desk_h = screen_->height_in_pixels;
-  const int x = std::clamp(from_x + (from_w - w) / 2, 0, std::max(0, desk_w - w));
-  const int y = std::clamp(from_y + (from_h - h) / 2, 0, std::max(0, desk_h - h));
+  const UsableArea usable = Usable();
+  const int x1 = usable.x + usable.left, y1 = usable.y + usable.top;
+  const int x = std::clamp(from_x + (from_w - w) / 2, x1,
+                           std::max(x1, usable.x + usable.w - usable.right - w));
+  const int y = std::clamp(from_y + (from_h - h) / 2, y1,
+                           std::max(y1, usable.y + usable.h - usable.bottom - h));
   SetSizeHints(x, y, screen_w_, screen_h_);
   MoveResize(x, y, w, h);
+}
+
+// Where a window and its frame may stand: the desktop without the panels and toolbars that a
+// window manager keeps free (_NET_WORKAREA), and the frame it put around this window
+// (_NET_FRAME_EXTENTS); the whole desktop and no frame where it says neither.
+X11Host::UsableArea X11Host::Usable() {
+  UsableArea usable{0, 0, screen_->width_in_pixels, screen_->height_in_pixels, 0, 0, 0, 0};
+  if (net_workarea_ == 0) net_workarea_ = Atom("_NET_WORKAREA");
+  if (net_frame_extents_ == 0) net_frame_extents_ = Atom("_NET_FRAME_EXTENTS");
+  const auto area_cookie =
+      xcb_get_property(conn_, 0, screen_->root, net_workarea_, XCB_ATOM_CARDINAL, 0, 4);
+  const auto frame_cookie =
+      xcb_get_property(conn_, 0, window_, net_frame_extents_, XCB_ATOM_CARDINAL, 0, 4);
+  xcb_get_property_reply_t* area = xcb_get_property_reply(conn_, area_cookie, nullptr);
+  xcb_get_property_reply_t* frame = xcb_get_property_reply(conn_, frame_cookie, nullptr);
+  if (area != nullptr && xcb_get_property_value_length(area) == 16) {
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(area));
+    if (v[2] > 0 && v[3] > 0) {
+      usable.x = static_cast<int>(v[0]);
+      usable.y = static_cast<int>(v[1]);
+      usable.w = static_cast<int>(v[2]);
+      usable.h = static_cast<int>(v[3]);
+    }
+  }
+  if (frame != nullptr && xcb_get_property_value_length(frame) == 16) {
+    const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(frame));
+    usable.left = static_cast<int>(v[0]);
+    usable.right = static_cast<int>(v[1]);
+    usable.top = static_cast<int>(v[2]);
+    usable.bottom = static_cast<int>(v[3]);
+  }
+  std::free(area);
+  std::free(frame);
+  return usable;
 }
 
 void X11Host::MoveResize(int x, int y, int w, int h) {
