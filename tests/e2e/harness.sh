@@ -198,7 +198,9 @@ e2e_close_window() {
 e2e_screenshot() { import -window root "$1" || e2e_fail "screenshot $1 failed"; }
 
 # Whether a screenshot shows a colour anywhere. Usage: e2e_has_colour FILE.png RRGGBB
-e2e_has_colour() { convert "$1" -format %c histogram:info: | grep -qi "#$2"; }
+# grep reads the whole histogram: one that stops at the first match (-q) can leave convert to die
+# of a closed pipe, which pipefail reports as no match (seen with a window manager's many colours).
+e2e_has_colour() { convert "$1" -format %c histogram:info: | grep -i "#$2" >/dev/null; }
 # Screenshots until the display shows a colour somewhere. Usage: e2e_wait_colour FILE RRGGBB WHAT
 e2e_wait_colour() {
   local i

@@ -89,13 +89,14 @@ for manager in openbox xfwm4 fluxbox; do
   wm_pid=$!
   # The manager has taken over once the root window names it.
   for ((i = 0; i < 600; i++)); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && break
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep "window id" >/dev/null && break
     sleep 0.05
   done
   ((tried += 1))
+  e2e_log "$manager"
 
   e2e_start "$KAV"
-  e2e_wait_window "KAV"
+  e2e_wait_window "KAV" 40
   e2e_wait_colour "$SHOT" aaaaaa "$manager: no title text on the screen"
   sleep 0.5 # the manager's own placing done
   geometry

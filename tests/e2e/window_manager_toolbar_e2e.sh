@@ -14,7 +14,7 @@ export HOME=$E2E_WORK
 fluxbox >"$E2E_WORK/fluxbox.log" 2>&1 &
 wm_pid=$!
 for ((i = 0; i < 600; i++)); do
-  xprop -root _NET_WORKAREA 2>/dev/null | grep -q "= " && break
+  xprop -root _NET_WORKAREA 2>/dev/null | grep "= " >/dev/null && break
   sleep 0.05
 done
 
