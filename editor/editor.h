@@ -105,6 +105,22 @@ int LoadCompletion(FrameHandle dialog, AreaHandle unused);
 int CloseMessageBox(FrameHandle frame, AreaHandle area);
 // Enter and Esc close the box as its "OK" does.
 void CloseBoxByKeys(FrameHandle box);
+// The editor's message boxes: a window over (x1, y1)-(x2, y2), the text in its first row, the
+// buttons (frame-relative, their label at dx, dy), the pointer put at (pointer_x, pointer_y).
+// Returns the box's frame.
+struct BoxButton {
+  int x1, y1, x2, y2, dx, dy;
+  const char* label;
+  toolkit::Handler handler;
+};
+FrameHandle ShowMessageBox(int x1, int y1, int x2, int y2, const char* text,
+                           const BoxButton* buttons, int button_count, int pointer_x,
+                           int pointer_y);
+// A press on a box's button followed to its release (a key bound to it counts at once): true
+// when it was released over the button, and the box is closed.
+bool AnswerBox(FrameHandle frame, AreaHandle area);
+// The file a name chosen in a dialog or on the command line stands for (SMILE.TXT: SMILE.C).
+std::string FileForChosenName(const std::string& chosen);
 // Load's last step, for the dialog's choice and for the file named on the command line: opens
 // path by the path rule (SMILE.TXT opens SMILE.C) and shows the icon and its name, or the
 // critical-error box, or "This is not an icon file".
@@ -131,14 +147,9 @@ void LoadPictureFile(const std::string& path);
 int ExportCommand(FrameHandle frame, AreaHandle area);
 int ExportCompletion(FrameHandle dialog, AreaHandle unused);
 
-// ---- undo_commands.cpp: Ctrl+Z, Ctrl+Y / Ctrl+Shift+Z, and the recovery file -------------------
+// ---- undo_commands.cpp: Ctrl+Z, Ctrl+Y / Ctrl+Shift+Z ------------------------------------------
 int UndoCommand(FrameHandle frame, AreaHandle area);
 int RedoCommand(FrameHandle frame, AreaHandle area);
-inline constexpr const char* kRecoveryFileName = "KAVSAVE.C";
-// Before Ctrl-C, Ctrl-Break or a signal ends the run: unsaved work goes to KAVSAVE.C in the
-// working directory, and standard error says where it is. Nothing is written when nothing is
-// unsaved.
-void WriteRecoveryFile();
 
 // ---- about_box.cpp -----------------------------------------------------------------------------
 int AboutCommand(FrameHandle frame, AreaHandle area);

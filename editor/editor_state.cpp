@@ -3,6 +3,7 @@
 #include "editor/editor_state.h"
 
 #include "editor/drawing_tools.h"
+#include "editor/recovery_copy.h"
 #include "editor/undo_history.h"
 #include "platform/pc/palette.h"
 
@@ -51,6 +52,8 @@ void ResetEditorState() {
   IconBitmap = {};
   ResetUndoHistory();
   ResetDrawingTools();
+  ResetRecoveryCopy();
+  ResetRecoveryOffer();
   StartUpDirectory.clear();
   CurrentFilePath.clear();
   CommandLineFile.clear();

@@ -18,6 +18,7 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/layout_settings_file.h"
+#include "editor/recovery_copy.h"
 #include "editor/undo_history.h"
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
@@ -28,16 +29,6 @@
 #include "platform/pc/palette.h"
 
 namespace editor {
-namespace {
-
-// The name area of the FilePanel, offsets from its corner.
-inline constexpr int kNameLeft = 50, kNameTop = 5, kNameRight = 120, kNameBottom = 18;
-
-struct BoxButton {
-  int x1, y1, x2, y2, dx, dy;
-  const char* label;
-  toolkit::Handler handler;
-};
 
 // The editor's message boxes: a window at a fixed place, black text in row 1 from column 2,
 // text buttons, the pointer put on the "OK" button. They freeze nothing. Returns the box's frame.
@@ -61,8 +52,6 @@ FrameHandle ShowMessageBox(int x1, int y1, int x2, int y2, const char* text,
   return toolkit::WindowFrame(window);
 }
 
-}  // namespace
-
 // A box of one line of text and OK at its right, as wide as the text needs, standing where the
 // editor's other boxes stand unless that would run off the screen; a text wider than the
 // screen is cut.
@@ -81,6 +70,9 @@ void ShowTextBox(const std::string& text) {
 }
 
 namespace {
+
+// The name area of the FilePanel, offsets from its corner.
+inline constexpr int kNameLeft = 50, kNameTop = 5, kNameRight = 120, kNameBottom = 18;
 
 void ShowNotIconFileBox() {
   const BoxButton ok = {170, 20, 200, 40, 7, 5, "OK", CloseMessageBox};
@@ -109,6 +101,16 @@ bool AcceptPress(FrameHandle frame, AreaHandle area) {
   toolkit::DrawButtonUp(frame, area);
   return true;
 }
+
+}  // namespace
+
+bool AnswerBox(FrameHandle frame, AreaHandle area) {
+  if (!AcceptPress(frame, area)) return false;
+  CloseBoxOrDialog(frame);
+  return true;
+}
+
+namespace {
 
 // The chosen path with its file name and extension in upper case; its directories stay as the
 // host spells them.
@@ -144,6 +146,8 @@ bool SameIgnoringCase(const std::string& a, const std::string& b) {
          });
 }
 
+}  // namespace
+
 // The file a chosen name stands for. A ".C" file that exists under the name as chosen (letter
 // case aside) is that file, even where the path rule would cut its name or split it at a "\":
 // a listed longfilename.c opens as itself. Any other name goes by the path rule, upper-cased,
@@ -157,6 +161,8 @@ std::string FileForChosenName(const std::string& chosen) {
   return platform::ResolveCaseVariant(chosen);
 }
 
+namespace {
+
 bool FinishSave(const icon::WriteResult& written) {
   if (!written.result.ok) {
     toolkit::ShowCriticalError(written.path, written.result.error);
@@ -166,6 +172,7 @@ bool FinishSave(const icon::WriteResult& written) {
   ModifiedFlag = 0;
   ShowFileInTitle();
   NoteIconSavedOrLoaded();
+  RemoveRecoveryCopy();
   return true;
 }
 
@@ -303,9 +310,10 @@ void AnswerSaveCurrentWork(FrameHandle prompt, SaveWorkFlow flow, SaveWorkAnswer
         SaveCurrentWork(OpenLoadDialog, LoadSaveAsCompletion);
       return;
     case SaveWorkAnswer::Discard:
-      if (exit)
+      if (exit) {
+        RemoveRecoveryCopy();  // the work given up, and its copy with it
         EndTheRun();
-      else
+      } else
         OpenLoadDialog();
       return;
     case SaveWorkAnswer::Cancel:
@@ -316,6 +324,7 @@ void AnswerSaveCurrentWork(FrameHandle prompt, SaveWorkFlow flow, SaveWorkAnswer
 int ExitCommand(FrameHandle, AreaHandle) {
   WriteLayoutSettingsFile();
   if (ModifiedFlag == 0) {
+    RemoveRecoveryCopy();
     toolkit::ExitProgram();
     return 0;
   }
@@ -428,6 +437,7 @@ void LoadIconFile(const std::string& chosen_path) {
   ShowFileInTitle();
   ShowFileName(path);
   RepaintIcon();
+  SayIfOpenInAnotherKav(path);
 }
 
 }  // namespace editor

@@ -6,6 +6,7 @@
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/recovery_copy.h"
 #include "platform/dos/dos_files.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/palette.h"
@@ -20,18 +21,26 @@ constexpr std::string_view kHelp =
     "\n"
     "  FILE       open this icon file at start, as Load does (smile opens SMILE.C)\n"
     "  /NOMOUSE   no mouse: the arrow keys move the pointer, Space or Enter is the left button\n"
+    "  --recover  list the recovery copies of unsaved work and end\n"
     "  --help     show this help and end\n"
     "  --version  show the version and end\n"
     "\n"
     "KAV_VIDEO=ega gives an EGA screen (640x350) instead of VGA (640x480); cga or mcga\n"
     "640x200 and hercules 720x348 in two colours.\n"
     "KAV_HOST=x11 or sdl picks the window host (x11 where an X display answers).\n"
-    "The panel places are kept in KAV.CFG in the current directory. See kav(1).\n";
+    "The panel places are kept in KAV.CFG in the current directory. Unsaved work is kept\n"
+    "in ~/.local/state/kav/recovery and offered back at the next start. See kav(1).\n";
 
 constexpr std::string_view kVersion =
     "kav 1.04\n"
     "Copyright (C) the KAV authors.\n"
     "Free software under the MIT licence: use, copy, change and pass it on; no warranty.\n";
+
+// As Load does it, boxes included; the event loop then answers them.
+void OpenCommandLineFileUnlessRecovered() {
+  if (!CommandLineFile.empty() && !RecoveredAtStart())
+    LoadIconFile(platform::UpperCaseFileName(CommandLineFile));
+}
 
 }  // namespace
 
@@ -57,8 +66,9 @@ bool RunKavStep(KavStep step) {
       SetUpMainScreen();
       return true;
     case KavStep::OpenCommandLineFile:
-      // As Load does it, boxes included; the event loop then answers them.
-      if (!CommandLineFile.empty()) LoadIconFile(platform::UpperCaseFileName(CommandLineFile));
+      // The copies that ended kavs left come first, one box at a time; then the file, unless
+      // its work (or another's) came back.
+      OfferRecoveryCopies(OpenCommandLineFileUnlessRecovered);
       return true;
     case KavStep::RunEventLoop:
       toolkit::RunEventLoop();

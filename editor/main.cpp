@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "editor/editor.h"
+#include "editor/recovery_copy.h"
 #include "platform/dos/write_signals.h"
 #include "platform/hosts/window_host.h"
 #include "platform/pc/video_adapter.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv) {
   platform::PrepareWriteSignals(platform::BrokenPipe::kIgnored);
   if (editor::AnswerHelpOrVersion(argc, argv, std::cout)) return 0;
+  if (editor::AnswerRecoverList(argc, argv, std::cout)) return 0;
   std::unique_ptr<platform::Machine> machine =
       platform::OpenWindowMachine(platform::VideoAdapter::KindFromEnvironment(), "KAV");
   if (!machine) return 1;

@@ -4,6 +4,7 @@
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/layout_settings_file.h"
+#include "editor/recovery_copy.h"
 #include "platform/dos/dos_files.h"
 #include "platform/pc/palette.h"
 
@@ -124,8 +125,10 @@ void SetUpMainScreen() {
 
   // Closing the window is the Exit command: the layout is kept and unsaved work is asked for.
   toolkit::SetCloseHandler(ExitCommand);
-  // Ctrl-C, Ctrl-Break and the signals end the run at once, but unsaved work is kept.
-  toolkit::SetBreakRoutine(WriteRecoveryFile);
+  // Unsaved work is kept in the recovery copy after every pass that changed it, so whatever
+  // ends the run, Ctrl-C, a signal or a kill, it loses at most the step in progress.
+  toolkit::SetPassEndRoutine(KeepRecoveryCopy);
+  toolkit::SetBreakRoutine(KeepRecoveryCopyAtBreak);
   toolkit::AddShortcutKey(platform::Key::Char, 'z', toolkit::Modifiers::Ctrl, UndoCommand);
   toolkit::AddShortcutKey(platform::Key::Char, 'y', toolkit::Modifiers::Ctrl, RedoCommand);
   toolkit::AddShortcutKey(platform::Key::Char, 'z', toolkit::Modifiers::CtrlShift, RedoCommand);

@@ -75,6 +75,12 @@ bool EventPass::RunPass() {
   previous_buttons_ = Buttons();
   if (close_pending_) CheckInterrupts(false);  // a close that came during a press
   compositor_.Present();
+  // After the present, so that what the pass changed is on the screen first; what the routine
+  // draws (a box) is presented at once, since the loop may wait next.
+  if (pass_end_routine_) {
+    wait_limit_ms_ = pass_end_routine_();
+    compositor_.Present();
+  }
   return took || nested_input_taken_ || (keyboard_release_pending_ && !KeyboardButtonHeld());
 }
 
@@ -82,9 +88,9 @@ void EventPass::RunLoop() {
   for (;;) {
     // A pass that took input may have left more behind (the machine stops at button changes),
     // and input a button press took inside the pass is still to be acted on (the pointer now on
-    // another button), so only an idle pass waits. Nothing here changes with time alone: input,
-    // a window close and the signals all wake the host's wait, so it needs no timeout.
-    if (!RunPass()) machine_.host().WaitForInput(-1);
+    // another button), so only an idle pass waits. Input, a window close and the signals all
+    // wake the host's wait; only the pass-end routine may want a pass after some time.
+    if (!RunPass()) machine_.host().WaitForInput(wait_limit_ms_);
   }
 }
 

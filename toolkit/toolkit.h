@@ -108,6 +108,10 @@ void SetCloseHandler(Handler handler);
 // Runs when Ctrl-C, Ctrl-Break or a signal is about to end the program at once (the editor keeps
 // unsaved work there); nothing by default.
 void SetBreakRoutine(void (*routine)());
+// Runs at the end of every event pass (the editor keeps its recovery copy there); it answers
+// how long the loop may then wait for input before it runs a pass anyway, in ms (-1: until
+// input comes).
+void SetPassEndRoutine(int (*routine)());
 
 // A key of the program's own (Ctrl+Z, Ctrl+S): the handler runs with (nullptr, nullptr) when
 // the key comes with exactly these modifiers and no pull-down or file dialog takes the keyboard.

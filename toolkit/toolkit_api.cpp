@@ -152,6 +152,9 @@ void SetCloseHandler(Handler handler) {
 void SetBreakRoutine(void (*routine)()) {
   Tk().events.SetBreakRoutine(routine);
 }
+void SetPassEndRoutine(int (*routine)()) {
+  Tk().events.SetPassEndRoutine(routine);
+}
 void AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler) {
   Tk().events.AddShortcutKey(key, ch, modifiers, handler);
 }

@@ -24,6 +24,9 @@ E2E_WINDOW=""
 # The emulated screen's size, for e2e_click_screen and friends (640x480 VGA graphics).
 E2E_SCREEN_W=${E2E_SCREEN_W:-640}
 E2E_SCREEN_H=${E2E_SCREEN_H:-480}
+# Recovery copies of unsaved work go into the test's own directory, never the user's.
+export XDG_STATE_HOME="$E2E_WORK/state"
+E2E_RECOVERY_DIR="$XDG_STATE_HOME/kav/recovery"
 
 e2e_log() { echo "e2e: $*" >&2; }
 

@@ -4,8 +4,9 @@
 # for byte), a tool button, Exit with the prompt answered "OK" (the file saved again), "BYE..."
 # and status 0, KAV.CFG written; then glyphin puts the saved icon into a PSF font file; kav FILE
 # opens it again at start, and a held Space paints one cell once; a human double click in the Load dialog loads exactly the file;
-# SIGINT and SIGHUP end a run at once, keeping unsaved work in KAVSAVE.C; closing the window
-# asks about unsaved work, and CANCEL there goes back to the editor.
+# SIGINT and SIGHUP end a run at once, leaving unsaved work in the recovery copy, which the next
+# kav offers back; closing the window asks about unsaved work, and CANCEL there goes back to the
+# editor.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 source "$(dirname "$0")/kav_screen.sh"
 e2e_require_window_host
@@ -141,6 +142,7 @@ xdotool keyup space
 wait_cell 0 0 000000
 e2e_signal INT
 e2e_wait_exit 10
+rm -f "$E2E_RECOVERY_DIR"/* # the cell's recovery copy, which the next run would offer
 
 # A double click of human length on a file in the Load dialog loads exactly that file: the
 # dialog closes on the second press, and the button still held must not paint the cell that
@@ -168,23 +170,44 @@ wait_file LOADED.C
 sed 's/LOADED/SMILE/g' LOADED.C | cmp -s - SMILE.C || e2e_fail "the double click loaded another icon than SMILE.C's"
 e2e_signal TERM
 e2e_wait_exit 10
-[[ ! -e KAVSAVE.C ]] || e2e_fail "SIGTERM with nothing unsaved wrote KAVSAVE.C"
+compgen -G "$E2E_RECOVERY_DIR/*" >/dev/null && e2e_fail "SIGTERM with nothing unsaved left a recovery copy: $(ls "$E2E_RECOVERY_DIR")"
+
+# The icon in a recovery copy as a text picture, one row a line.
+copy_rows() { "$KAV_BUILD_DIR/converter/kavconv" "$1" - || e2e_fail "the recovery copy $1 is no icon file"; }
+only_copy() {
+  local copies=("$E2E_RECOVERY_DIR"/*.C)
+  [[ ${#copies[@]} == 1 && -f ${copies[0]} ]] || e2e_fail "not one recovery copy: ${copies[*]}"
+  echo "${copies[0]}"
+}
 
 # SIGINT and SIGHUP act as Ctrl-Break: the run ends at once without KAV.CFG, but unsaved work
-# is kept in KAVSAVE.C, and standard error says so.
+# stays in the recovery copy, and standard error says so. The next kav offers it back: RECOVER
+# brings the cell back, and the copy the next signal leaves holds both cells.
 for signal in INT HUP; do
   mkdir -p "$E2E_WORK/again$signal" && cd "$E2E_WORK/again$signal" || e2e_fail "no directory for $signal"
   start_kav
-  click_cell 5 5
+  if [[ $signal == HUP ]]; then
+    wait_screen 143 130 aaaaaa # the offer's RECOVER button, the pointer on it
+    e2e_click_screen 143 130
+    wait_cell 5 5 000000
+    click_cell 5 7
+  else
+    click_cell 5 5
+  fi
   e2e_signal "$signal"
   e2e_wait_exit 10
   [[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after SIG$signal"
   grep -q "^BYE\.\.\.$" "$E2E_APP_OUT" || e2e_fail "no BYE... after SIG$signal"
-  [[ ! -e KAV.CFG ]] || e2e_fail "SIG$signal wrote KAV.CFG"
-  [[ -f KAVSAVE.C ]] || e2e_fail "SIG$signal did not keep the unsaved work in KAVSAVE.C"
-  grep -q $'^   0x0,0x0,0x0,0x0,0x0,0x4,0x0,0x0,\r$' KAVSAVE.C || e2e_fail "KAVSAVE.C is not the icon drawn"
-  grep -q "KAVSAVE.C" "$E2E_APP_ERR" || e2e_fail "standard error does not name KAVSAVE.C"
+  [[ -z $(ls -A) ]] || e2e_fail "SIG$signal wrote into the current directory: $(ls -A)"
+  copy=$(only_copy)
+  rows=$(copy_rows "$copy")
+  [[ $(sed -n 6p <<<"$rows") == ".....#.........." ]] || e2e_fail "the copy after SIG$signal lacks cell 5 5: $rows"
+  if [[ $signal == HUP ]]; then
+    [[ $(sed -n 8p <<<"$rows") == ".....#.........." ]] || e2e_fail "the copy after SIGHUP lacks cell 5 7: $rows"
+  fi
+  grep -qF "$copy" "$E2E_APP_ERR" || e2e_fail "standard error does not name the recovery copy"
 done
+rm -f "$E2E_RECOVERY_DIR"/*
 
 # Closing the window is File, Exit: with unsaved work the prompt comes up; its CANCEL goes back
 # to the editor, and after a second close its D key ("DON'T SAVE") ends.

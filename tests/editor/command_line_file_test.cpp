@@ -66,6 +66,7 @@ TEST_F(KavCommandLineFileTest, APictureOpensAsUnsavedWork) {
   EXPECT_EQ(s().host().title(), "KAV *");
 
   editor::ResetEditorState();
+  std::filesystem::remove_all(RecoveryDir());  // the first run's unsaved dot, offered otherwise
   WriteFile(dir_ / "wide.png", pictures::EncodeBilevelPng(pictures::ScaledIcon(dot, 2)));
   StartKavWith({"wide.png"});
   EXPECT_TRUE(ShowsText("The picture is 32x64 pixels; an icon is 16x32", 0));

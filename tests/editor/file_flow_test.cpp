@@ -4,6 +4,7 @@
 
 #include <sstream>
 
+#include "editor/recovery_copy.h"
 #include "icon/icon_source_file.h"
 
 namespace kav_test {
@@ -87,6 +88,18 @@ TEST_P(KavFileFlowTest, Scenario) {
     EXPECT_EQ(on_disk, file.smile ? FromRows(kSmile) : WithPixels(file.pixels)) << file.path;
   }
   for (const char* path : flow.absent) EXPECT_FALSE(fs::exists(dir_ / path)) << path;
+  // Unsaved work, and only unsaved work, has a recovery copy, current to the last step; every
+  // end that asked (a save, nothing unsaved, the work given up) takes it away with its lock.
+  const std::vector<fs::path> kept = RecoveryFiles();
+  if (!flow.ended && flow.modified) {
+    ASSERT_EQ(kept.size(), 2u) << "the copy and its lock";
+    editor::RecoveryCopy copy;
+    ASSERT_TRUE(editor::ReadRecoveryCopy(editor::OwnRecoveryCopyPath(), copy));
+    EXPECT_EQ(copy.icon, Current());
+    EXPECT_EQ(copy.for_file, Full(flow.current));
+  } else {
+    EXPECT_TRUE(kept.empty()) << kept.front();
+  }
   // No save leaves a temporary file behind.
   for (const fs::directory_entry& entry : fs::directory_iterator(dir_)) {
     const std::string name = entry.path().filename().string();

@@ -30,6 +30,11 @@ void KavTest::SetUp() {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   dir_ = pattern;
   std::filesystem::current_path(dir_);
+  // Recovery copies go to a state directory of the test's own, never the user's.
+  std::string state = (std::filesystem::temp_directory_path() / "kav-state-XXXXXX").string();
+  ASSERT_NE(mkdtemp(state.data()), nullptr);
+  state_dir_ = state;
+  ::setenv("XDG_STATE_HOME", state_dir_.c_str(), 1);
   editor::ResetEditorState();
 }
 
@@ -38,6 +43,17 @@ void KavTest::TearDown() {
   std::filesystem::current_path(old_dir_);
   std::error_code ignored;
   std::filesystem::remove_all(dir_, ignored);
+  editor::ResetEditorState();  // lets go of the recovery locks before their files go
+  std::filesystem::remove_all(state_dir_, ignored);
+}
+
+std::vector<std::filesystem::path> KavTest::RecoveryFiles() const {
+  std::vector<std::filesystem::path> files;
+  std::error_code missing;
+  for (const auto& entry : std::filesystem::directory_iterator(RecoveryDir(), missing))
+    files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 editor::TitleEnd KavTest::RunTitleScreen(platform::AdapterKind kind, bool key_waiting) {

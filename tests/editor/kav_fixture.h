@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
@@ -72,8 +73,14 @@ class KavTest : public ::testing::Test {
   void PromptCancel() { s().Click(283, 130); }
   void CancelDialog();
 
+  // Where this test's kav keeps its recovery copies.
+  std::filesystem::path RecoveryDir() const { return state_dir_ / "kav" / "recovery"; }
+  // Every file in it, sorted by name (none when it does not exist).
+  std::vector<std::filesystem::path> RecoveryFiles() const;
+
   std::filesystem::path dir_;
   std::filesystem::path old_dir_;
+  std::filesystem::path state_dir_;
   std::unique_ptr<testing_support::Session> session_;
 };
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "editor/recovery_copy.h"
 #include "icon/icon_bitmap.h"
 #include "icon/icon_source_file.h"
 #include "tests/editor/kav_fixture.h"
@@ -129,7 +130,8 @@ TEST_F(KavLostWorkTest, ClosingTheWindowDuringALoadDialogEndsAfterIt) {
   EXPECT_TRUE(fs::exists(dir_ / "KAV.CFG"));
 }
 
-// Ctrl-C, Ctrl-Break and the signals end kav at once; unsaved work is kept in KAVSAVE.C.
+// Ctrl-C, Ctrl-Break and the signals end kav at once; unsaved work stays in the recovery copy,
+// which the next start offers back.
 struct BreakCase {
   const char* name;
   void (*end)(testing_support::Session& s);
@@ -138,7 +140,7 @@ struct BreakCase {
 
 class KavBreakTest : public KavTest, public ::testing::WithParamInterface<BreakCase> {};
 
-TEST_P(KavBreakTest, UnsavedWorkGoesToTheRecoveryFile) {
+TEST_P(KavBreakTest, UnsavedWorkStaysInTheRecoveryCopy) {
   const BreakCase& c = GetParam();
   StartKav();
   if (c.unsaved) {
@@ -151,26 +153,29 @@ TEST_P(KavBreakTest, UnsavedWorkGoesToTheRecoveryFile) {
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(s().ended());
   EXPECT_NE(s().output().find("BYE..."), std::string::npos);
-  EXPECT_FALSE(fs::exists(dir_ / "KAV.CFG"));
+  EXPECT_TRUE(fs::is_empty(dir_)) << "neither KAV.CFG nor anything else is written there";
   if (!c.unsaved) {
-    EXPECT_FALSE(fs::exists(dir_ / "KAVSAVE.C"));
+    EXPECT_TRUE(RecoveryFiles().empty());
     EXPECT_EQ(said, "");
     return;
   }
-  ASSERT_TRUE(fs::exists(dir_ / "KAVSAVE.C"));
-  EXPECT_EQ(IconInFile(dir_ / "KAVSAVE.C"), drawn);
-  EXPECT_NE(said.find((dir_ / "KAVSAVE.C").string()), std::string::npos) << said;
-  // No temporary file is left beside it.
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) files += entry.is_regular_file();
-  EXPECT_EQ(files, 1);
+  const std::string copy = editor::OwnRecoveryCopyPath();
+  ASSERT_NE(copy, "");
+  EXPECT_EQ(IconInFile(copy), drawn) << "an ordinary icon file";
+  EXPECT_NE(said.find(copy), std::string::npos) << said;
+  EXPECT_NE(said.find("the next kav offers it back"), std::string::npos) << said;
+  // The copy and its lock; no temporary file beside them.
+  EXPECT_EQ(RecoveryFiles().size(), 2u);
 
-  // The next run opens it as any icon file.
+  // The next kav (this one gone, its lock with it) offers it back.
   editor::ResetEditorState();
   StartKav();
-  ChooseFile('l');
-  ConfirmDialog("KAVSAVE");
+  ASSERT_TRUE(editor::RunKavStep(editor::KavStep::OpenCommandLineFile));
+  s().Settle();
+  ASSERT_TRUE(ShowsText("Unsaved unnamed icon from ", 0));
+  s().HumanClick(143, 130);  // RECOVER, where the pointer stands
   EXPECT_EQ(editor::IconBitmap, drawn);
+  EXPECT_EQ(editor::ModifiedFlag, 1);
 }
 
 const BreakCase kBreaks[] = {
@@ -195,14 +200,16 @@ INSTANTIATE_TEST_SUITE_P(Ends, KavBreakTest, ::testing::ValuesIn(kBreaks),
                            return std::string(info.param.name);
                          });
 
-TEST_F(KavTest, SavedWorkLeavesNoRecoveryFile) {
+TEST_F(KavTest, SavedWorkLeavesNoRecoveryCopy) {
   StartKav();
   ClickCell(3, 3);
+  ASSERT_EQ(RecoveryFiles().size(), 2u);
   ChooseFile('v');
   ConfirmDialog("DONE");
+  EXPECT_TRUE(RecoveryFiles().empty());
   s().Interrupt();
   EXPECT_TRUE(s().ended());
-  EXPECT_FALSE(fs::exists(dir_ / "KAVSAVE.C"));
+  EXPECT_TRUE(RecoveryFiles().empty());
 }
 
 }  // namespace

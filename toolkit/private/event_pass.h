@@ -60,6 +60,7 @@ class EventPass {
   bool keyboard_pointer() const { return keyboard_pointer_; }
   void SetCloseHandler(Handler handler) { close_handler_ = handler; }
   void SetBreakRoutine(void (*routine)()) { break_routine_ = routine; }
+  void SetPassEndRoutine(int (*routine)()) { pass_end_routine_ = routine; }
   void AddShortcutKey(platform::Key key, char ch, Modifiers modifiers, Handler handler);
   void RemoveShortcutKey(platform::Key key, char ch, Modifiers modifiers);
 
@@ -143,6 +144,8 @@ class EventPass {
   Handler close_handler_ = nullptr;
   bool close_pending_ = false;
   void (*break_routine_)() = nullptr;
+  int (*pass_end_routine_)() = nullptr;
+  int wait_limit_ms_ = -1;  // what the pass-end routine last answered
   std::vector<ShortcutKey> shortcut_keys_;
   // The area whose press is captured (SetClickAreaCapture), until the button is seen up.
   Frame* captured_frame_ = nullptr;
