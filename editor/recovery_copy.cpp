@@ -79,8 +79,9 @@ std::string StemOf(const std::string& copy_path) {
   return copy_path.substr(0, copy_path.size() - std::string(kCopyEnd).size());
 }
 
+// $HOME, or without one the user's entry in the password file; "" when neither is a path.
 std::string HomeDirectory() {
-  if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+  if (const char* home = std::getenv("HOME")) return home[0] == '/' ? home : "";
   if (const passwd* entry = ::getpwuid(::geteuid());
       entry && entry->pw_dir && entry->pw_dir[0] == '/')
     return entry->pw_dir;
@@ -283,8 +284,8 @@ std::string RecoveryDirectory() {
   } else if (const std::string home = HomeDirectory(); !home.empty()) {
     state.directory = home + "/.local/state/kav/recovery";
   } else {
-    std::cerr << "kav: no home directory (HOME is not set), so no recovery copy is kept; the "
-                 "work is safe only once it is saved\n";
+    std::cerr << "kav: no home directory (HOME is not an absolute path), so no recovery copy is "
+                 "kept; the work is safe only once it is saved\n";
   }
   return state.directory;
 }

@@ -87,7 +87,7 @@ void ShowOfferBox(const RecoveryCopy& copy) {
   const int width = std::max(250, 8 * static_cast<int>(text.size()) + 32);
   const BoxButton buttons[3] = {{10, 20, 76, 40, 5, 5, "RECOVER", RecoverAnswer},
                                 {88, 20, 154, 40, 5, 5, "DISCARD", DiscardAnswer},
-                                {width - 60, 20, width - 10, 40, 5, 5, "LATER", LaterAnswer}};
+                                {166, 20, 216, 40, 5, 5, "LATER", LaterAnswer}};
   ShowMessageBox(100, 100, 100 + width, 150, text.c_str(), buttons, 3, 143, 130);
 }
 

@@ -58,10 +58,10 @@ void OwnerLock::Release() {
 
 LockAttempt CreateLockedFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0 && errno == EEXIST) {
+  if (fd < 0) {
     LockAttempt attempt;
-    attempt.answer = LockAnswer::kBusy;
-    attempt.error = Reason(EEXIST);
+    attempt.answer = errno == EEXIST ? LockAnswer::kBusy : LockAnswer::kFailed;
+    attempt.error = Reason(errno);
     return attempt;
   }
   return LockOpened(fd);
