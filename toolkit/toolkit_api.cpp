@@ -151,6 +151,7 @@ void SetCloseHandler(Handler handler) {
 }
 void SetBreakRoutine(void (*routine)()) {
   Tk().events.SetBreakRoutine(routine);
+  platform::SetLostDisplayRoutine(routine);  // a display lost inside a host call ends as a break
 }
 void SetPassEndRoutine(int (*routine)()) {
   Tk().events.SetPassEndRoutine(routine);

@@ -128,6 +128,7 @@ bool SdlHost::Open(const std::string& title, int width, int height, PixelAspect 
   SDL_StartTextInput();
   wake_event_ = SDL_RegisterEvents(1);
   StartSignalWatch();
+  CatchLostDisplay();
   return true;
 }
 

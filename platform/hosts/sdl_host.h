@@ -57,6 +57,8 @@ class SdlHost : public Host {
   bool ReadClipboard(ClipboardData& data) override;
 
  private:
+  // The X display lost in the middle of a call ends the run as a break (sdl_host_lost_display.cpp).
+  void CatchLostDisplay();
   // Window pixels per screen pixel on each axis, and where the picture starts.
   struct Placement {
     int scale_x = 1, scale_y = 1, left = 0, top = 0;

@@ -10,6 +10,8 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <cstdio>
+
 #include "platform/hosts/host_signals.h"
 #include "platform/hosts/host_trace.h"
 #include "platform/hosts/private/window_hosts.h"
@@ -175,9 +177,13 @@ void X11Host::WaitForInput(int timeout_ms) {
   if (queue_.empty()) TakeEvents();
   if (!queue_.empty() || host_signals::Pending()) return;
   if (xcb_connection_has_error(conn_)) {
-    // The server went away: as a window manager's close would, ask the program to end.
+    // The server went away (a log-out, a crash): the session is over, an end like SIGHUP's.
+    // Said once; the connection goes, so nothing more is sent to it and no wait waits on it.
+    std::fprintf(stderr, "kav: the connection to the X display was lost; the session is over\n");
+    xcb_disconnect(conn_);
+    conn_ = nullptr;
     InputEvent e;
-    e.kind = InputKind::CloseRequested;
+    e.kind = InputKind::Interrupt;
     Push(e);
     return;
   }

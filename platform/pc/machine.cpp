@@ -144,6 +144,22 @@ void SetCurrentMachine(Machine* machine) {
   current_machine = machine;
 }
 
+namespace {
+void (*LostDisplayRoutine)() = nullptr;
+}  // namespace
+
+void SetLostDisplayRoutine(void (*routine)()) {
+  LostDisplayRoutine = routine;
+}
+
+void EndForLostDisplay() {
+  if (void (*routine)() = std::exchange(LostDisplayRoutine, nullptr)) routine();
+  std::fputs("BYE...\n", stdout);  // standard output as the program's streams write it
+  std::fflush(stdout);
+  std::fflush(stderr);
+  std::_Exit(0);
+}
+
 void LeaveSayingBye(Machine& machine, std::ostream& out) {
   machine.adapter().SetMode(VideoMode::Text);  // a mode set, as a DOS program leaves
   machine.Present();

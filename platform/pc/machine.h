@@ -90,6 +90,13 @@ Machine& CurrentMachine();
 bool HaveCurrentMachine();
 void SetCurrentMachine(Machine* machine);
 
+// A host that lost its display in the middle of one of its own calls, where it cannot go back to
+// the program (Xlib under the SDL window would end the process with code 1 there), ends the run
+// here: the routine set below (the program's break routine), "BYE..." on standard output and
+// exit code 0, with no further call of the host.
+void SetLostDisplayRoutine(void (*routine)());
+[[noreturn]] void EndForLostDisplay();
+
 // The end of a run: back to text mode, shown, the host closed, then "BYE..." and a line end on
 // `out`.
 void LeaveSayingBye(Machine& machine, std::ostream& out);
