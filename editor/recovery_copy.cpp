@@ -43,6 +43,12 @@ int64_t SteadyClock() {
       .count();
 }
 
+int64_t WallClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 // What this kav keeps.
 struct OwnCopy {
   std::string stem;  // DIR/KXXXXXXX, "" while there is no copy
@@ -200,8 +206,7 @@ bool WriteCopy() {
   if (!HaveOwnLock()) return false;
   const std::string path = own.stem + kCopyEnd;
   const platform::ReplaceResult replaced = platform::ReplaceFileAtomically(
-      path, RecoveryCopyText(IconBitmap, AbsoluteFor(CurrentFilePath),
-                             static_cast<int64_t>(std::time(nullptr)), ThisKav()));
+      path, RecoveryCopyText(IconBitmap, AbsoluteFor(CurrentFilePath), WallClockMs(), ThisKav()));
   if (!replaced.ok) {
     NoteFailure(path, replaced.error);
     return false;
@@ -264,8 +269,8 @@ void RemoveOrphanLocks() {
   }
 }
 
-std::string LocalTime(int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
+std::string LocalTime(int64_t ms) {
+  const std::time_t t = static_cast<std::time_t>(ms / 1000);
   std::tm local{};
   ::localtime_r(&t, &local);
   char text[32];
@@ -291,17 +296,17 @@ std::string RecoveryDirectory() {
 }
 
 std::string RecoveryCopyText(const icon::Icon& picture, const std::string& for_file,
-                             int64_t saved_at, const std::string& by) {
+                             int64_t saved_at_ms, const std::string& by) {
   const std::string name = for_file.empty() ? "UNNAMED" : icon::FormIconFilePath(for_file).name;
   std::string text = icon::IconSourceText(picture, name);
-  const std::time_t t = static_cast<std::time_t>(saved_at);
+  const std::time_t t = static_cast<std::time_t>(saved_at_ms / 1000);
   std::tm utc{};
   ::gmtime_r(&t, &utc);
   char when[32];
   std::strftime(when, sizeof when, "%Y-%m-%d %H:%M:%S UTC", &utc);
   text += std::string(kTrailerFirstLine) + " until it is saved or given up.\r\n";
   text += "   for: " + EscapePath(for_file) + "\r\n";
-  text += "   at: " + std::to_string(saved_at) + " (" + when + ")\r\n";
+  text += "   at: " + std::to_string(saved_at_ms) + " ms (" + when + ")\r\n";
   text += "   by: " + EscapePath(by) + "\r\n";
   text += "*/\r\n";
   return text;
@@ -326,7 +331,7 @@ bool ReadRecoveryCopy(const std::string& path, RecoveryCopy& copy) {
   std::string for_file, at, by;
   if (!field("for", for_file) || !field("at", at) || !field("by", by)) return false;
   copy.for_file = UnescapePath(for_file);
-  copy.saved_at = std::strtoll(at.c_str(), nullptr, 10);
+  copy.saved_at_ms = std::strtoll(at.c_str(), nullptr, 10);
   copy.by = UnescapePath(by);
   return true;
 }
@@ -406,7 +411,7 @@ std::vector<RecoveryCopy> TakeEndedKavsCopies(const std::string& first_for) {
     const bool a_first = !first_for.empty() && a.for_file == first_for;
     const bool b_first = !first_for.empty() && b.for_file == first_for;
     if (a_first != b_first) return a_first;
-    if (a.saved_at != b.saved_at) return a.saved_at > b.saved_at;
+    if (a.saved_at_ms != b.saved_at_ms) return a.saved_at_ms > b.saved_at_ms;
     return a.path < b.path;
   });
   return copies;
@@ -467,7 +472,7 @@ bool AnswerRecoverList(int argc, char** argv, std::ostream& out) {
     listed.push_back(std::move(entry));
   }
   std::stable_sort(listed.begin(), listed.end(), [](const Listed& a, const Listed& b) {
-    return a.copy.saved_at > b.copy.saved_at;
+    return a.copy.saved_at_ms > b.copy.saved_at_ms;
   });
   if (listed.empty()) {
     out << "No recovery copies"
@@ -476,7 +481,7 @@ bool AnswerRecoverList(int argc, char** argv, std::ostream& out) {
         << "\n";
   }
   for (const Listed& entry : listed) {
-    out << LocalTime(entry.copy.saved_at) << "  "
+    out << LocalTime(entry.copy.saved_at_ms) << "  "
         << (entry.living ? "kept by a running kav" : "offered at the next start") << "  "
         << (entry.copy.for_file.empty() ? "(unnamed)" : platform::ForTerminal(entry.copy.for_file))
         << "  " << platform::ForTerminal(entry.copy.path) << "\n";
@@ -486,7 +491,7 @@ bool AnswerRecoverList(int argc, char** argv, std::ostream& out) {
 }
 
 std::string RecoveryCopyTime(const RecoveryCopy& copy) {
-  return LocalTime(copy.saved_at);
+  return LocalTime(copy.saved_at_ms);
 }
 
 void SetRecoveryClock(int64_t (*now_ms)()) {

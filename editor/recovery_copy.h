@@ -17,10 +17,10 @@ namespace editor {
 // A copy as it stands in the recovery directory. The file is an ordinary icon file; after the
 // icon it says whose work it is.
 struct RecoveryCopy {
-  std::string path;      // the copy itself, KXXXXXXX.C
-  std::string for_file;  // the absolute path of the icon file it belongs to; empty: unnamed work
-  int64_t saved_at = 0;  // seconds since 1970
-  std::string by;        // the kav that kept it: version, process, machine
+  std::string path;         // the copy itself, KXXXXXXX.C
+  std::string for_file;     // the absolute path of the icon file it belongs to; empty: unnamed work
+  int64_t saved_at_ms = 0;  // milliseconds since 1970
+  std::string by;           // the kav that kept it: version, process, machine
   icon::Icon icon;
 };
 
@@ -31,7 +31,7 @@ std::string RecoveryDirectory();
 // The copy's bytes: the icon file for `for_file` (its name in the declaration), then the lines
 // that tell whose it is.
 std::string RecoveryCopyText(const icon::Icon& picture, const std::string& for_file,
-                             int64_t saved_at, const std::string& by);
+                             int64_t saved_at_ms, const std::string& by);
 // False for a file that is not a recovery copy.
 bool ReadRecoveryCopy(const std::string& path, RecoveryCopy& copy);
 

@@ -304,7 +304,7 @@ TEST(RecoveryCopyTextTest, APathOfAnyBytesComesBackAndTheIconFileStaysOrdinary) 
   for (const std::string& path :
        {std::string("/home/me/icons/SMILE.C"), std::string(""), std::string("/odd/*/ end\n%41.C"),
         std::string("/caf\xc3\xa9/\x01\x7f.C")}) {
-    const std::string text = editor::RecoveryCopyText(picture, path, 1'798'979'008, "kav 1.04");
+    const std::string text = editor::RecoveryCopyText(picture, path, 1'798'979'008'123, "kav 1.04");
     std::istringstream in(text);
     icon::Icon read;
     ASSERT_TRUE(icon::ReadIconSource(in, read)) << path;
@@ -318,7 +318,7 @@ TEST(RecoveryCopyTextTest, APathOfAnyBytesComesBackAndTheIconFileStaysOrdinary) 
     editor::RecoveryCopy copy;
     EXPECT_TRUE(editor::ReadRecoveryCopy(name, copy));
     EXPECT_EQ(copy.for_file, path);
-    EXPECT_EQ(copy.saved_at, 1'798'979'008);
+    EXPECT_EQ(copy.saved_at_ms, 1'798'979'008'123);
     EXPECT_EQ(copy.icon, picture);
     ::unlink(name);
   }
