@@ -1,14 +1,19 @@
 // The editor's drawing costs: one paint step of the grid's mouse handler (a cell and the
 // preview), the full repaint of grid and preview, each transform with its repaint, and an undo
 // step with its repaint and present; also one whole event pass that paints a cell and presents
-// the screen.
+// the screen, and the same pass when the recovery copy is due and written with it.
 #include <benchmark/benchmark.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
+#include "editor/recovery_copy.h"
 #include "editor/undo_history.h"
 #include "icon/icon_bitmap.h"
 #include "platform/hosts/headless_host.h"
@@ -18,10 +23,14 @@
 
 namespace {
 
-// KAV's main screen on a headless VGA machine, without the title screen.
+// KAV's main screen on a headless VGA machine, without the title screen, its recovery copies
+// in a directory of its own (on the file system of TMPDIR).
 class HeadlessKav {
  public:
   HeadlessKav() {
+    std::string state = (std::filesystem::temp_directory_path() / "kav-bench-XXXXXX").string();
+    if (::mkdtemp(state.data()) != nullptr) state_dir_ = state;
+    ::setenv("XDG_STATE_HOME", state_dir_.c_str(), 1);
     machine_ = platform::MakeHeadlessMachine(platform::AdapterKind::Vga, &host_);
     toolkit::NewToolkit(toolkit::ExitBehaviour::Throw, out_);
     editor::ResetEditorState();
@@ -31,7 +40,12 @@ class HeadlessKav {
     editor::RunKavStep(editor::KavStep::SetUpMainScreen);
     toolkit::RunPassesUntilIdle();
   }
-  ~HeadlessKav() { platform::SetCurrentMachine(nullptr); }
+  ~HeadlessKav() {
+    platform::SetCurrentMachine(nullptr);
+    editor::ResetEditorState();
+    std::error_code ignored;
+    if (!state_dir_.empty()) std::filesystem::remove_all(state_dir_, ignored);
+  }
 
   void Queue(platform::InputKind kind, int x, int y) {
     platform::InputEvent e;
@@ -43,6 +57,7 @@ class HeadlessKav {
   platform::Machine& machine() { return *machine_; }
 
  private:
+  std::string state_dir_;
   platform::HeadlessHost* host_ = nullptr;
   std::unique_ptr<platform::Machine> machine_;
   std::ostringstream out_;
@@ -86,6 +101,28 @@ void BM_EventPassPaintingACell(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EventPassPaintingACell);
+
+// The same pass when the recovery copy is due (a second since it was last written): it paints
+// the cell, presents, and writes the copy by the atomic replace, flushed to the disk.
+int64_t SecondsPassing = 0;
+int64_t ASecondLaterEachTime() {
+  return SecondsPassing += 1000;
+}
+void BM_EventPassPaintingACellWithTheCopyDue(benchmark::State& state) {
+  HeadlessKav kav;
+  editor::SetRecoveryClock(ASecondLaterEachTime);
+  kav.Queue(platform::InputKind::ButtonDown, CellX(0), CellY(0));
+  toolkit::RunEventPass();
+  int step = 0;
+  for (auto _ : state) {
+    const int column = step % 16, row = (step / 16) % 32;
+    kav.Queue(platform::InputKind::PointerMove, CellX(column), CellY(row));
+    toolkit::RunEventPass();
+    ++step;
+  }
+  if (editor::OwnRecoveryCopyPath().empty()) state.SkipWithError("no recovery copy was written");
+}
+BENCHMARK(BM_EventPassPaintingACellWithTheCopyDue);
 
 void BM_RepaintIcon(benchmark::State& state) {
   HeadlessKav kav;

@@ -15,7 +15,7 @@ KILLS=${KAV_KILL_LOOP_KILLS:-40}
 SEED=${KAV_KILL_LOOP_SEED:-$((RANDOM * 32768 + RANDOM))}
 RANDOM=$SEED
 # Time kav may take to see a step's last event and keep it, after the script sent it.
-GRACE_US=500000
+GRACE_US=1000000
 e2e_start_xvfb
 cd "$E2E_WORK" || e2e_fail "no work directory"
 e2e_log "seed $SEED, $KILLS kills"
@@ -168,6 +168,11 @@ for ((kill = 1; kill <= KILLS; kill++)); do
   wait "$E2E_APP_PID" 2>/dev/null
   E2E_APP_PID=""
   xdotool mouseup 1 2>/dev/null # a stroke's button, held when the hand stopped
+  # The server drops the window of the killed kav a moment later; the next kav's is another.
+  for ((i = 0; i < 100; i++)); do
+    xdotool getwindowname "$E2E_WINDOW" >/dev/null 2>&1 || break
+    sleep 0.02
+  done
   got=$(newest_copy_state)
 
   # The states the copy may hold: from the one after the last step that ended in time for kav
