@@ -3,7 +3,6 @@
 // step with its repaint and present; also one whole event pass that paints a cell and presents
 // the screen, and the same pass when the recovery copy is due and written with it.
 #include <benchmark/benchmark.h>
-
 #include <stdlib.h>
 
 #include <filesystem>

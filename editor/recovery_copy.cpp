@@ -219,9 +219,10 @@ bool WriteCopy() {
   return true;
 }
 
+// The left button held: a stroke, a selection dragged, anything that changes the icon as the
+// pointer moves.
 bool StrokeInProgress() {
-  return PaintMode != 0 && platform::HaveCurrentMachine() &&
-         (platform::CurrentMachine().buttons() & 1) != 0;
+  return platform::HaveCurrentMachine() && (platform::CurrentMachine().buttons() & 1) != 0;
 }
 
 bool IsHeld(const std::string& path) {

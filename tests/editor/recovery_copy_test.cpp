@@ -92,8 +92,8 @@ TEST_F(RecoveryTest, TheCopyFollowsEveryStepAndGoesWhenNothingIsUnsaved) {
 
   // A load is saved work; what is drawn on it belongs to the file.
   ChooseFile('l');
-  PromptCancel();  // the work given up
-  EXPECT_TRUE(RecoveryFiles().empty());
+  PromptDiscard();  // the work given up, once a loaded icon replaces it
+  EXPECT_EQ(RecoveryFiles().size(), 2u) << "until then it is still unsaved";
   ConfirmDialog("SMILE");
   EXPECT_TRUE(RecoveryFiles().empty());
   ClickCell(0, 0);
