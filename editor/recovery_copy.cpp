@@ -182,7 +182,12 @@ bool HaveOwnLock() {
     char name[16];
     std::snprintf(name, sizeof name, "K%07X", static_cast<unsigned>(random()) & 0xFFFFFFFu);
     const std::string stem = platform::PathInDirectory(directory, name);
+    if (platform::FileExists(stem + kCopyEnd)) continue;  // another kav's copy, its lock gone
     attempt = platform::CreateLockedFile(stem + kLockEnd);
+    if (attempt.answer == platform::LockAnswer::kTaken && platform::FileExists(stem + kCopyEnd)) {
+      platform::RemoveFile(stem + kLockEnd);  // its copy came between the look and the lock
+      continue;
+    }
     if (attempt.answer == platform::LockAnswer::kTaken) {
       state.own.stem = stem;
       state.own.lock = std::move(attempt.lock);
