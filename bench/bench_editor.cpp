@@ -115,6 +115,13 @@ void BM_EventPassPaintingACellWithTheCopyDue(benchmark::State& state) {
   int step = 0;
   for (auto _ : state) {
     const int column = step % 16, row = (step / 16) % 32;
+    // The stroke sets cells: the cell it enters next is made clear again, so that every pass
+    // leaves an icon the copy does not hold yet, and writes it.
+    state.PauseTiming();
+    const int next = step + 1;
+    icon::ClearPixel(editor::IconBitmap, static_cast<int16_t>(next % 16),
+                     static_cast<int16_t>((next / 16) % 32));
+    state.ResumeTiming();
     kav.Queue(platform::InputKind::PointerMove, CellX(column), CellY(row));
     toolkit::RunEventPass();
     ++step;
