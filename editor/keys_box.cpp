@@ -23,7 +23,7 @@ int KeysCommand(FrameHandle, AreaHandle) {
                   "           Space or Enter is the left button; the right button",
                   "           drags a panel",
                   "Ending     Ctrl+C or Ctrl+Break ends at once; unsaved work is",
-                  "           kept in KAVSAVE.C",
+                  "           kept and offered back at the next start",
                   "F1         this box; Enter or Esc closes it",
               });
   return 0;

@@ -157,5 +157,6 @@ wait_grid "$drawn" "drawn.png given on the command line"
 wait_title "KAV *"
 e2e_signal INT
 e2e_wait_exit 10
-[[ -f KAVSAVE.C ]] || e2e_fail "the loaded picture, unsaved, was not kept in KAVSAVE.C"
+compgen -G "$E2E_RECOVERY_DIR/*.C" >/dev/null ||
+  e2e_fail "the loaded picture, unsaved, was not kept in a recovery copy"
 exit 0
