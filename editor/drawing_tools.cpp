@@ -37,17 +37,17 @@ bool IsSet(const icon::Icon& icon, Cell c) {
   return icon::GetPixel(icon, static_cast<int16_t>(c.column), static_cast<int16_t>(c.row)) != 0;
 }
 
-std::vector<Cell> ToolCells(Cell to) {
+std::vector<Cell> ToolCells(const ToolPress& press, Cell to) {
   std::vector<Cell> cells;
   switch (CurrentTool) {
     case DrawingTool::Line:
-      cells = LineCells(Press.anchor, to);
+      cells = LineCells(press.anchor, to);
       break;
     case DrawingTool::Box:
-      cells = BoxCells(Press.anchor, to, false);
+      cells = BoxCells(press.anchor, to, false);
       break;
     case DrawingTool::FilledBox:
-      cells = BoxCells(Press.anchor, to, true);
+      cells = BoxCells(press.anchor, to, true);
       break;
     default:
       break;
@@ -55,9 +55,10 @@ std::vector<Cell> ToolCells(Cell to) {
   return MirrorDrawing ? WithMirrors(cells) : cells;
 }
 
-icon::Icon ShapeIcon(Cell to) {
+// The icon with the press's shape drawn over it as far as `to`.
+icon::Icon ShapeIcon(const ToolPress& press, Cell to) {
   icon::Icon shaped = IconBitmap;
-  PaintCells(shaped, ToolCells(to), Press.value, RowCount);
+  PaintCells(shaped, ToolCells(press, to), press.value, RowCount);
   return shaped;
 }
 
@@ -89,7 +90,7 @@ void StartPress(Cell cell) {
     case DrawingTool::FilledBox:
       Press.kind = PressKind::Shape;
       Press.value = IsSet(IconBitmap, cell) ? 0 : 1;
-      ShowIconCells(ShapeIcon(cell));
+      ShowIconCells(ShapeIcon(Press, cell));
       break;
     case DrawingTool::Fill:
       FillRegion(cell);
@@ -109,7 +110,7 @@ void StartPress(Cell cell) {
 void FollowPress(Cell cell) {
   switch (Press.kind) {
     case PressKind::Shape:
-      ShowIconCells(ShapeIcon(cell));
+      ShowIconCells(ShapeIcon(Press, cell));
       break;
     case PressKind::Band:
       EraseCellFrame(Press.shown);
@@ -137,10 +138,12 @@ void EndPress() {
   if (!ended.cancelled) {
     switch (ended.kind) {
       case PressKind::Shape: {
-        const icon::Icon shaped = ScreenIcon;
+        // Worked out again over the icon as it is now, which a key may have changed meanwhile.
+        const icon::Icon shaped = ShapeIcon(ended, ended.last);
         RecordUndoStep();
         IconBitmap = shaped;
         NoteIconEdited();
+        ShowIconCells(IconBitmap);
         break;
       }
       case PressKind::Band:

@@ -82,12 +82,15 @@ int Nudge(int dc, int dr) {
 
 }  // namespace
 
+// A selection whose icon was changed by something else (a load, a stroke or a paste while a
+// shape was held) no longer knows what lies beneath it: it is dropped, the icon kept as it is.
 bool SelectionStands() {
+  if (Stands && !(IconBitmap == WithBlock)) DropSelection();
   return Stands;
 }
 
 CellRect SelectionRect() {
-  return Stands ? Where : CellRect{};
+  return SelectionStands() ? Where : CellRect{};
 }
 
 CellBlock SelectionBlock() {
@@ -132,7 +135,7 @@ icon::Icon SelectionMovedIcon(int dc, int dr, CellRect& moved_rect) {
 }
 
 bool MoveSelection(int dc, int dr) {
-  if (!Stands) return false;
+  if (!SelectionStands()) return false;
   CellRect moved_rect;
   const icon::Icon moved = SelectionMovedIcon(dc, dr, moved_rect);
   if (moved_rect == Where) return false;
@@ -148,7 +151,7 @@ bool MoveSelection(int dc, int dr) {
 }
 
 bool TransformSelection(BlockTransform transform) {
-  if (!Stands) return false;
+  if (!SelectionStands()) return false;
   RecordUndoStep();
   TransformBlock(Block, transform);
   StampBlock(IconBitmap, Block, Where.column1, Where.row1, RowCount);
@@ -192,12 +195,7 @@ void EraseCellFrame(const CellRect& rect) {
 }
 
 void SelectionAfterRepaint() {
-  if (!Stands) return;
-  if (IconBitmap == WithBlock) {
-    DrawCellFrame(Where);
-  } else {
-    DropSelection();  // the icon was replaced under it
-  }
+  if (SelectionStands()) DrawCellFrame(Where);
 }
 
 int SelectAllCommand(FrameHandle, AreaHandle) {
@@ -206,7 +204,7 @@ int SelectAllCommand(FrameHandle, AreaHandle) {
 }
 
 int DeleteCommand(FrameHandle, AreaHandle) {
-  if (!Stands) return 0;
+  if (!SelectionStands()) return 0;
   const icon::Icon beneath = Beneath;
   DropSelection();
   RecordUndoStep();

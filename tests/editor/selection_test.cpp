@@ -240,6 +240,25 @@ TEST_F(KavSelectionTest, SelectAllThenMirrorActsOnTheWholeIconAndALoadDropsTheSe
   EXPECT_FALSE(FrameAbove(0, 0) && FrameAbove(5, 0));
 }
 
+TEST_F(KavSelectionTest, APasteWhileALineIsHeldKeepsBothAndTheLineEndsTheSelection) {
+  platform::ClipboardData data;
+  data.text = "##\n##\n";
+  s().host().OfferClipboard(data);
+  s().Type("l");
+  s().MoveTo(CellX(0), CellY(10));
+  s().Press();
+  for (int x = CellX(0); x <= CellX(8); ++x) s().MoveTo(x, CellY(10));
+  s().Key(platform::Key::Insert, 0, false, false, /*shift=*/true);  // under the pointer
+  s().Release();
+  icon::Icon want = IconOf(editor::LineCells({0, 10}, {8, 10}));
+  editor::PaintCells(want, editor::BoxCells({8, 10}, {9, 11}, true), 1, 32);
+  EXPECT_EQ(editor::IconBitmap, want);
+  EXPECT_FALSE(editor::SelectionStands()) << "the line changed the icon under it";
+  s().Key(platform::Key::Right);
+  EXPECT_EQ(editor::IconBitmap, want) << "nothing left to nudge";
+  EXPECT_TRUE(ScreenShowsIcon());
+}
+
 TEST(ClipboardPictures, TextPicturesBothWays) {
   const struct {
     const char* text;
