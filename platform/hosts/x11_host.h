@@ -204,6 +204,7 @@ class X11Host : public Host {
   // What this window offers on the CLIPBOARD selection while it owns it.
   ClipboardData clipboard_;
   bool clipboard_owned_ = false;
+  bool clipboard_silent_ = false;  // the owner let the last request go unanswered
   struct ClipboardAtoms {
     xcb_atom_t clipboard = 0, targets = 0, png = 0, text = 0, plain = 0, plain_utf8 = 0, incr = 0,
                property = 0;

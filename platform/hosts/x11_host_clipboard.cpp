@@ -130,7 +130,10 @@ bool X11Host::ConvertClipboard(xcb_atom_t target, std::string& bytes, xcb_atom_t
   xcb_delete_property(conn_, window_, a.property);
   xcb_convert_selection(conn_, window_, a.clipboard, target, a.property, XCB_CURRENT_TIME);
   xcb_generic_event_t* answer = WaitForEvent(XCB_SELECTION_NOTIFY, kAnswerWaitMs);
-  if (answer == nullptr) return false;
+  if (answer == nullptr) {
+    clipboard_silent_ = true;
+    return false;
+  }
   const auto* notify = reinterpret_cast<xcb_selection_notify_event_t*>(answer);
   const bool converted = notify->property != XCB_ATOM_NONE;
   std::free(answer);
@@ -196,7 +199,11 @@ bool X11Host::ReadClipboard(ClipboardData& data) {
   std::string bytes;
   xcb_atom_t type = XCB_ATOM_NONE;
   bool has_png = false;
-  if (ConvertClipboard(clip_atoms_.targets, bytes, type) && type == XCB_ATOM_ATOM) {
+  // An owner that does not answer at all is asked once, not once for every form.
+  clipboard_silent_ = false;
+  const bool listed = ConvertClipboard(clip_atoms_.targets, bytes, type);
+  if (clipboard_silent_) return false;
+  if (listed && type == XCB_ATOM_ATOM) {
     for (size_t i = 0; i + 4 <= bytes.size(); i += 4) {
       xcb_atom_t atom = 0;
       std::memcpy(&atom, bytes.data() + i, 4);
