@@ -68,7 +68,7 @@ PastedPicture PictureFromClipboard(const platform::ClipboardData& data, int max_
                                    int max_height) {
   if (!data.png.empty()) {
     PastedPicture p = PictureFromPng(data.png, max_width, max_height);
-    if (p.ok) return p;
+    if (p.ok || data.text.empty()) return p;
   }
   if (!data.text.empty()) return PictureFromText(data.text, max_width, max_height);
   return NoPicture();

@@ -12,6 +12,7 @@
 #include "editor/drawing_tools.h"
 #include "editor/undo_history.h"
 #include "icon/icon_bitmap.h"
+#include "pictures/png_format.h"
 #include "tests/editor/kav_fixture.h"
 #include "toolkit/toolkit.h"
 
@@ -257,6 +258,37 @@ TEST_F(KavSelectionTest, APasteWhileALineIsHeldKeepsBothAndTheLineEndsTheSelecti
   s().Key(platform::Key::Right);
   EXPECT_EQ(editor::IconBitmap, want) << "nothing left to nudge";
   EXPECT_TRUE(ScreenShowsIcon());
+}
+
+TEST_F(KavSelectionTest, AnotherProgramsPngIsPastedCroppedAndACopyCarriesOneBack) {
+  pictures::BilevelImage picture(20, 40);
+  for (int y = 30; y < 40; ++y)
+    for (int x = 14; x < 20; ++x) picture.SetDark(x, y);
+  platform::ClipboardData data;
+  data.png = pictures::EncodeBilevelPng(picture);
+  data.text = "#\n";  // the PNG form goes first
+  ASSERT_FALSE(data.png.empty());
+  s().host().OfferClipboard(data);
+  Paste();
+  EXPECT_TRUE(ShowsText("The picture is 20x40 pixels, larger than the icon:", 0));
+  s().Key(platform::Key::Enter);
+  s().Key(platform::Key::Escape);
+  EXPECT_EQ(editor::IconBitmap, IconOf(editor::BoxCells({14, 30}, {15, 31}, true)));
+  EXPECT_TRUE(ScreenShowsIcon());
+  // A copy of the whole icon goes out as a 16x32 PNG with the same pixels, and as text.
+  Copy();
+  const pictures::Decoded back = pictures::DecodePng(s().host().clipboard().png);
+  ASSERT_TRUE(back.ok) << back.problem;
+  EXPECT_EQ(back.icon, editor::IconBitmap);
+  EXPECT_EQ(s().host().clipboard().text.substr(30 * 17), "..............##\n..............##\n");
+  // A damaged PNG with no text beside it says so, and changes nothing.
+  data.png = data.png.substr(0, data.png.size() / 2);
+  data.text.clear();
+  s().host().OfferClipboard(data);
+  const icon::Icon before = editor::IconBitmap;
+  Paste();
+  EXPECT_TRUE(ShowsText("The clipboard's picture: a damaged PNG image", 0));
+  EXPECT_EQ(editor::IconBitmap, before);
 }
 
 TEST(ClipboardPictures, TextPicturesBothWays) {
