@@ -198,7 +198,15 @@ e2e_close_window() {
 }
 
 # A screenshot of the whole display. Usage: e2e_screenshot FILE.png
-e2e_screenshot() { import -window root "$1" || e2e_fail "screenshot $1 failed"; }
+# import can fail on a window that a window manager reframes or maps at that moment: taken again.
+e2e_screenshot() {
+  local i
+  for ((i = 0; i < 3; i++)); do
+    import -window root "$1" 2>"$E2E_WORK/import.err" && return 0
+    sleep 0.2
+  done
+  e2e_fail "screenshot $1 failed: $(cat "$E2E_WORK/import.err")"
+}
 
 # Whether a screenshot shows a colour anywhere. Usage: e2e_has_colour FILE.png RRGGBB
 # grep reads the whole histogram: one that stops at the first match (-q) can leave convert to die
