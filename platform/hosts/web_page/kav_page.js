@@ -132,11 +132,11 @@
   // pointer's picture stands there itself until the mouse moves again.
   page.warp = function (x, y) {
     if (!page.pointerRows || !page.cursor) return;
-    const r = $('canvas').getBoundingClientRect(), a = $('screen').getBoundingClientRect();
-    const overlay = $('pointer');
+    const area = $('screen'), overlay = $('pointer');
+    const r = $('canvas').getBoundingClientRect(), a = area.getBoundingClientRect();
     const px = r.width / page.width, py = r.height / page.height;
-    overlay.style.left = (r.left - a.left + (x + 0.5) * px - page.cursor.hotX) + 'px';
-    overlay.style.top = (r.top - a.top + (y + 0.5) * py - page.cursor.hotY) + 'px';
+    overlay.style.left = (r.left - a.left + area.scrollLeft + (x + 0.5) * px - page.cursor.hotX) + 'px';
+    overlay.style.top = (r.top - a.top + area.scrollTop + (y + 0.5) * py - page.cursor.hotY) + 'px';
     overlay.hidden = false;
     page.warped = true;
     applyCursor();
