@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
@@ -251,6 +252,53 @@ TEST(ReplaceFaultsTest, ConcurrentReadModifyWritesLoseNoUpdate) {
     }
     EXPECT_EQ(dir.Names(), hard_linked ? (std::vector<std::string>{"COUNT", "OTHER"})
                                        : std::vector<std::string>{"COUNT"});
+  }
+}
+
+// Many saves of one file at once, as two kavs saving one icon, each of a whole content of its
+// own: the file is afterwards exactly one of them, under each of its names, never a mix.
+TEST(ReplaceFaultsTest, ConcurrentSavesLeaveOneWholeContent) {
+  constexpr int kSavers = 16;
+  std::vector<std::string> contents;
+  for (int i = 0; i < kSavers; ++i)
+    contents.push_back(std::string(64 * 1024 + 4096 * i, static_cast<char>('A' + i)));
+  for (const bool hard_linked : {false, true}) {
+    SCOPED_TRACE(hard_linked ? "in place" : "by rename");
+    TempDir dir;
+    WriteFile(dir / "ICON.C", "old");
+    if (hard_linked) fs::create_hard_link(dir / "ICON.C", dir / "OTHER.C");
+    for (int round = 0; round < 3; ++round) {
+      int start[2];
+      ASSERT_EQ(::pipe(start), 0);
+      std::vector<pid_t> savers;
+      for (int i = 0; i < kSavers; ++i) {
+        const pid_t saver = ::fork();
+        if (saver == 0) {
+          ::close(start[1]);
+          char byte;
+          [[maybe_unused]] const ssize_t go = ::read(start[0], &byte, 1);
+          ::_exit(platform::ReplaceFileAtomically(dir / "ICON.C", contents[i]).ok ? 0 : 1);
+        }
+        savers.push_back(saver);
+      }
+      ::close(start[0]);
+      ::close(start[1]);
+      int failed = 0;
+      for (const pid_t saver : savers) {
+        int status = 0;
+        ::waitpid(saver, &status, 0);
+        failed += !WIFEXITED(status) || WEXITSTATUS(status) != 0;
+      }
+      EXPECT_EQ(failed, 0);
+      const std::string content = ReadFile(dir / "ICON.C");
+      EXPECT_NE(std::find(contents.begin(), contents.end(), content), contents.end())
+          << "round " << round << ": " << content.size() << " bytes";
+      if (hard_linked) {
+        EXPECT_TRUE(ReadFile(dir / "OTHER.C") == content);
+      }
+    }
+    EXPECT_EQ(dir.Names(), hard_linked ? (std::vector<std::string>{"ICON.C", "OTHER.C"})
+                                       : std::vector<std::string>{"ICON.C"});
   }
 }
 
