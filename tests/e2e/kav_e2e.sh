@@ -18,6 +18,10 @@ cd "$E2E_WORK" || e2e_fail "no work directory"
 
 start_kav
 wait_title "KAV"
+# A write past the file size limit is a save that failed, told like any other, and a closed pipe
+# is an error of its write: kav ignores SIGXFSZ and SIGPIPE rather than end without a word.
+ignored=$((16#$(awk '/^SigIgn/ {print $2}' "/proc/$E2E_APP_PID/status")))
+((ignored >> 24 & 1 && ignored >> 12 & 1)) || e2e_fail "kav does not ignore SIGXFSZ and SIGPIPE"
 # The window carries kav's icon in _NET_WM_ICON: 64x64 (SDL keeps that one), and 32x32 too.
 icon=$(xprop -id "$E2E_WINDOW" -notype 32c _NET_WM_ICON 2>/dev/null)
 [[ $icon == *"= 64, 64, "* || $icon == *", 64, 64, "* ]] ||
