@@ -6,7 +6,7 @@
 # opens it again at start, and a held Space paints one cell once; a human double click in the Load dialog loads exactly the file;
 # SIGINT and SIGHUP end a run at once, leaving unsaved work in the recovery copy, which the next
 # kav offers back; closing the window asks about unsaved work, and CANCEL there goes back to the
-# editor.
+# editor; under a file size limit a Save as fails and the run goes on.
 source "${E2E_HARNESS:-$(dirname "$0")/harness.sh}"
 source "$(dirname "$0")/kav_screen.sh"
 e2e_require_window_host
@@ -213,6 +213,32 @@ for signal in INT HUP; do
 done
 rm -f "$E2E_RECOVERY_DIR"/*
 
+# Under a file size limit (ulimit -f) smaller than an icon file, Save as fails as any failed write
+# does: the run goes on with the work unsaved, and a signal's end says on standard error why the
+# work could not be kept (the recovery copy cannot be written either). No file is left.
+mkdir -p "$E2E_WORK/limited" && cd "$E2E_WORK/limited" || e2e_fail "no directory for the limit"
+# Standard error goes through a pipe, whose writer is started before the limit: it is a file.
+printf '#!/bin/bash\nexec 2> >(cat >&2)\nulimit -f 0\nexec "%s" "$@"\n' "$KAV" >"$E2E_WORK/kav-limited"
+chmod +x "$E2E_WORK/kav-limited"
+KAV=$E2E_WORK/kav-limited start_kav
+click_cell 5 5
+wait_title "KAV *"
+e2e_key alt+f
+e2e_key v
+e2e_type "limited"
+e2e_key Return
+sleep 1
+kill -0 "$E2E_APP_PID" 2>/dev/null || e2e_fail "a save past the file size limit ended kav"
+[[ -z $(ls -A) ]] || e2e_fail "a save past the file size limit left $(ls -A)"
+wait_title "KAV *"
+e2e_signal TERM
+e2e_wait_exit 10
+[[ $E2E_APP_STATUS == 0 ]] || e2e_fail "exit status $E2E_APP_STATUS after SIGTERM under the limit"
+grep -q "could not be kept in .* (File too large)" "$E2E_APP_ERR" ||
+  e2e_fail "standard error does not say why the work was not kept: $(cat "$E2E_APP_ERR")"
+[[ -z $(ls -A) ]] || e2e_fail "the end under the limit left $(ls -A)"
+rm -f "$E2E_RECOVERY_DIR"/*
+
 # Closing the window is File, Exit: with unsaved work the prompt comes up; its CANCEL goes back
 # to the editor, and after a second close its D key ("DON'T SAVE") ends.
 if [[ -x ${E2E_BIN_DIR:-}/x11_close_request ]]; then
@@ -236,4 +262,4 @@ else
   e2e_log "x11_close_request not built: the window's close button is not tried"
 fi
 
-echo "kav: title, drawing, Save as, tool button, Exit with the prompt, KAV.CFG; glyphin loads it"
+echo "kav: title, drawing, Save as, tool button, Exit with the prompt, KAV.CFG; glyphin loads it; a file size limit"
