@@ -673,9 +673,10 @@ FileStart ReadFileStart(const std::string& path, size_t read_limit) {
     result.error = std::move(reason);
     return std::move(result);
   };
-  // Without blocking: a name that became a pipe since the check must not wait for a writer.
+  // Without blocking: a name that became a pipe since the check must not wait for a writer; nor
+  // may a terminal named become this program's own. What was opened is then looked at.
   // The name as given first; only a missing name is looked for in other letter cases.
-  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+  constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   FileDescriptor fd(::open(path.c_str(), kFlags));
   if (!fd && errno == ENOENT) {
     const std::string variant = ResolveCaseVariant(path);
