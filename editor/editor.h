@@ -33,9 +33,17 @@ int KavMain();
 // "--help" or "--version" anywhere on the command line (those exact words; the first one
 // counts): writes its text to out and returns true, and kav ends with 0 before a window opens.
 bool AnswerHelpOrVersion(int argc, char** argv, std::ostream& out);
+// The command line's faults, found before any window opens: an argument that starts with "-" and
+// is no option of kav's, and a second file name. The first one found is said on err in one line
+// with a pointer to --help; false then, and kav ends with 1. "--" ends the options, so that a
+// file name after it may start with "-".
+bool CheckCommandLine(int argc, char** argv, std::ostream& err);
 // The icon file named on the command line, into CommandLineFile: the first argument that is not
-// blank once the toolkit has taken its options (/NOMOUSE is blanked); "" when there is none.
+// blank once the toolkit has taken its options (/NOMOUSE is blanked), nor the "--" before it;
+// "" when there is none.
 void TakeCommandLineFile(int argc, char** argv);
+// After the command line's file: the file dialogs open in the directory it was named in.
+void OpenDialogsBesideCommandLineFile();
 
 // ---- window_title.cpp: the window's title (file name, unsaved work) and icon ------------------
 void ShowFileInTitle();  // after every change of CurrentFilePath or ModifiedFlag

@@ -19,6 +19,7 @@ int LastShownRow;
 int PaintMode;
 int CellDoneFlag;
 std::string StartUpDirectory;
+std::string FileDialogDirectory;
 std::string CurrentFilePath;
 std::string CommandLineFile;
 int TitleFontFlag;
@@ -55,6 +56,7 @@ void ResetEditorState() {
   ResetRecoveryCopy();
   ResetRecoveryOffer();
   StartUpDirectory.clear();
+  FileDialogDirectory.clear();
   CurrentFilePath.clear();
   CommandLineFile.clear();
   TitleFontFlag = 0;

@@ -28,8 +28,9 @@ extern int PaintMode;
 extern int CellDoneFlag;
 
 extern std::string StartUpDirectory;
-extern std::string CurrentFilePath;  // empty until a save or a load that found its icon
-extern std::string CommandLineFile;  // the icon file to open at start; empty: none
+extern std::string FileDialogDirectory;  // where Load and Save as open; empty: StartUpDirectory
+extern std::string CurrentFilePath;      // empty until a save or a load that found its icon
+extern std::string CommandLineFile;      // the icon file to open at start; empty: none
 
 extern int TitleFontFlag;
 

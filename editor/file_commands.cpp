@@ -214,7 +214,8 @@ void ShowFileName(const std::string& path) {
 }
 
 std::string DialogPath() {
-  return platform::PathInDirectory(StartUpDirectory, "*.C");
+  return platform::PathInDirectory(
+      FileDialogDirectory.empty() ? StartUpDirectory : FileDialogDirectory, "*.C");
 }
 
 void OpenIconFileDialog(const std::string& title, toolkit::Handler completion) {

@@ -1,13 +1,16 @@
 // KAV's run: the title screen, the desktop settings, the toolkit's start, the critical-error
 // handler, the main screen and the event loop, one step at a time so the tests can stop
 // before the loop.
+#include <cctype>
 #include <iostream>
 #include <string_view>
 
 #include "editor/editor.h"
 #include "editor/editor_state.h"
 #include "editor/recovery_copy.h"
+#include "platform/dos/dos_directory.h"
 #include "platform/dos/dos_files.h"
+#include "platform/dos/dos_path.h"
 #include "platform/pc/machine.h"
 #include "platform/pc/palette.h"
 
@@ -24,6 +27,7 @@ constexpr std::string_view kHelp =
     "  --recover  list the recovery copies of unsaved work and end\n"
     "  --help     show this help and end\n"
     "  --version  show the version and end\n"
+    "  --         what follows is a FILE, even when it starts with -\n"
     "\n"
     "KAV_VIDEO=ega gives an EGA screen (640x350) instead of VGA (640x480); cga or mcga\n"
     "640x200 and hercules 720x348 in two colours.\n"
@@ -38,8 +42,9 @@ constexpr std::string_view kVersion =
 
 // As Load does it, boxes included; the event loop then answers them.
 void OpenCommandLineFileUnlessRecovered() {
-  if (!CommandLineFile.empty() && !RecoveredAtStart())
-    LoadIconFile(platform::UpperCaseFileName(CommandLineFile));
+  if (CommandLineFile.empty() || RecoveredAtStart()) return;
+  LoadIconFile(platform::UpperCaseFileName(CommandLineFile));
+  OpenDialogsBesideCommandLineFile();
 }
 
 }  // namespace
@@ -102,14 +107,67 @@ bool AnswerHelpOrVersion(int argc, char** argv, std::ostream& out) {
   return false;
 }
 
-void TakeCommandLineFile(int argc, char** argv) {
-  CommandLineFile.clear();
+namespace {
+
+bool Blank(const std::string& argument) {
+  return argument.find_first_not_of(' ') == std::string::npos;
+}
+
+// The toolkit takes an argument holding /NOMOUSE in any letter case as its option.
+bool HoldsNoMouse(std::string argument) {
+  for (char& c : argument) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return argument.find("/NOMOUSE") != std::string::npos;
+}
+
+}  // namespace
+
+bool CheckCommandLine(int argc, char** argv, std::ostream& err) {
+  bool options_ended = false;
+  std::string file;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i] ? argv[i] : "";
-    if (argument.find_first_not_of(' ') == std::string::npos) continue;
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (Blank(argument) || HoldsNoMouse(argument)) continue;
+    std::string fault;
+    if (!options_ended && argument[0] == '-')
+      fault = "unknown option '" + argument + "'";
+    else if (!file.empty())
+      fault = "one file at a time: '" + file + "' and '" + argument + "' were named";
+    else
+      file = argument;
+    if (!fault.empty()) {
+      err << "kav: " << fault << "\nTry 'kav --help'.\n" << std::flush;
+      return false;
+    }
+  }
+  return true;
+}
+
+void TakeCommandLineFile(int argc, char** argv) {
+  CommandLineFile.clear();
+  bool options_ended = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string argument = argv[i] ? argv[i] : "";
+    if (!options_ended && argument == "--") {
+      options_ended = true;
+      continue;
+    }
+    if (Blank(argument)) continue;
     CommandLineFile = argument;
     return;
   }
+}
+
+void OpenDialogsBesideCommandLineFile() {
+  const std::string directory = platform::SplitDosPath(CommandLineFile).directory;
+  if (directory.empty()) return;
+  const std::string full = platform::IsDosSeparator(directory.front())
+                               ? directory
+                               : platform::PathInDirectory(StartUpDirectory, directory);
+  if (platform::IsDirectory(full)) FileDialogDirectory = full;
 }
 
 }  // namespace editor

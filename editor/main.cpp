@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
   platform::PrepareWriteSignals(platform::BrokenPipe::kIgnored);
   if (editor::AnswerHelpOrVersion(argc, argv, std::cout)) return 0;
   if (editor::AnswerRecoverList(argc, argv, std::cout)) return 0;
+  if (!editor::CheckCommandLine(argc, argv, std::cerr)) return 1;
   std::unique_ptr<platform::Machine> machine =
       platform::OpenWindowMachine(platform::VideoAdapter::KindFromEnvironment(), "KAV");
   if (!machine) return 1;

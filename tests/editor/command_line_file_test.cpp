@@ -1,6 +1,7 @@
 // kav FILE: the icon file named on the command line opens at start as Load opens it, by the
 // same name rule and with the same boxes when it is missing or holds no icon.
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -106,8 +107,9 @@ TEST_F(KavCommandLineFileTest, TheFileIsTheFirstArgumentTheToolkitLeaves) {
       {{"/nomouse"}, ""},
       {{"/NOMOUSE", "SMILE"}, "SMILE"},
       {{"SMILE", "/NoMouse"}, "SMILE"},
-      {{"A.C", "B.C"}, "A.C"},
       {{" icons/x"}, " icons/x"},
+      {{"--", "-odd"}, "-odd"},
+      {{"/nomouse", "--", "--"}, "--"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> arguments = c.arguments;
@@ -117,6 +119,66 @@ TEST_F(KavCommandLineFileTest, TheFileIsTheFirstArgumentTheToolkitLeaves) {
     toolkit::SetCommandLine(static_cast<int>(argv.size()), argv.data());
     editor::TakeCommandLineFile(static_cast<int>(argv.size()), argv.data());
     EXPECT_EQ(editor::CommandLineFile, c.file) << c.arguments.size();
+  }
+}
+
+// Options kav does not know and a second file are said before any window, in one line and a
+// pointer to --help; whatever kav takes goes through.
+TEST(KavCommandLine, FaultsAreSaidBeforeAnyWindow) {
+  const struct {
+    std::vector<std::string> arguments;
+    std::string said;  // "" when the command line is fine
+  } cases[] = {
+      {{}, ""},
+      {{"SMILE"}, ""},
+      {{"/NOMOUSE", "icons/SMILE.C"}, ""},
+      {{"smile", "/nomouse"}, ""},
+      {{" ", "smile", ""}, ""},
+      {{"--", "-odd.c"}, ""},
+      {{"--bogus"}, "kav: unknown option '--bogus'\n"},
+      {{"-h"}, "kav: unknown option '-h'\n"},
+      {{"-"}, "kav: unknown option '-'\n"},
+      {{"smile", "--HELP"}, "kav: unknown option '--HELP'\n"},
+      {{"a", "b", "c"}, "kav: one file at a time: 'a' and 'b' were named\n"},
+      {{"--", "a", "-b"}, "kav: one file at a time: 'a' and '-b' were named\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> arguments = c.arguments;
+    std::string program = "kav";
+    std::vector<char*> argv = {program.data()};
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    std::ostringstream err;
+    const bool fine = editor::CheckCommandLine(static_cast<int>(argv.size()), argv.data(), err);
+    SCOPED_TRACE(c.said);
+    EXPECT_EQ(fine, c.said.empty());
+    EXPECT_EQ(err.str(), c.said.empty() ? "" : c.said + "Try 'kav --help'.\n");
+  }
+}
+
+// kav icons/SMILE: the icon opens, and Load and Save as then open in icons/, where it lies.
+TEST_F(KavCommandLineFileTest, TheDialogsOpenWhereTheFileWasNamed) {
+  fs::create_directory(dir_ / "icons");
+  fs::copy_file(dir_ / "SMILE.C", dir_ / "icons" / "SMILE.C");
+  fs::copy_file(dir_ / "NOTICON.C", dir_ / "icons" / "ONLYHERE.C");
+  StartKavWith({"icons/smile"});
+  EXPECT_EQ(Current(), FromRows(kSmile));
+  ChooseFile('v');
+  ConfirmDialog("COPY");
+  EXPECT_TRUE(fs::exists(dir_ / "icons" / "COPY.C"));
+  EXPECT_FALSE(fs::exists(dir_ / "COPY.C"));
+  ChooseFile('l');
+  ConfirmDialog("ONLYHERE");
+  EXPECT_TRUE(ShowsText("This is not an icon file", 0)) << "icons/ONLYHERE.C was opened";
+}
+
+TEST_F(KavCommandLineFileTest, AFileInTheStartUpDirectoryKeepsTheDialogsThere) {
+  fs::create_directory(dir_ / "icons");
+  for (const char* given : {"SMILE", "missing/SMILE"}) {
+    SCOPED_TRACE(given);
+    editor::ResetEditorState();
+    StartKavWith({given});
+    s().Key(platform::Key::Escape);  // the critical-error box of the missing directory
+    EXPECT_EQ(editor::DialogPath(), (dir_ / "*.C").string());
   }
 }
 

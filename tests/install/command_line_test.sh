@@ -1,5 +1,6 @@
 # --help and --version of every program: only those exact words answer, on standard output with
-# exit code 0 and before kav opens any window; words near them keep their old meaning.
+# exit code 0 and before kav opens any window; other words that look like options are usage
+# errors.
 # shellcheck shell=bash
 set -uo pipefail
 : "${KAV_BUILD_DIR:?}" "${KAV_VERSION:?}" "${KAV_PROGRAMS:?}"
@@ -51,14 +52,24 @@ kav=$(program_path kav)
 run "$kav" /NOMOUSE --version
 [[ $(cat "$work/code") == 0 && $(head -n 1 "$work/out") == "kav $KAV_VERSION" ]] ||
   fail "kav /NOMOUSE --version did not answer"
-# Words near the options are not options: kav goes on to open its window, which fails here.
-for word in -h --HELP --versions -version; do
-  run "$kav" "$word"
-  if [[ $(cat "$work/code") == 0 ]] || ! grep -q "cannot open a window" "$work/err"; then
-    fail "kav $word: expected the run to go on to its window (code $(cat "$work/code"))"
-  fi
-  [[ ! -e $work/KAV.CFG ]] || fail "kav $word wrote KAV.CFG"
+# Words near the options are options kav does not know, and two files are one too many: one
+# line and a pointer to --help on standard error, exit code 1, before any window.
+for words in -h --HELP --versions -version "--bogus smile" "a b c"; do
+  read -ra arguments <<<"$words"
+  run "$kav" "${arguments[@]}"
+  [[ $(cat "$work/code") == 1 ]] || fail "kav $words: exit code $(cat "$work/code"), not 1"
+  [[ $(wc -l <"$work/err") == 2 && $(tail -n 1 "$work/err") == "Try 'kav --help'." ]] ||
+    fail "kav $words: standard error says '$(cat "$work/err")'"
+  [[ $(head -n 1 "$work/err") == "kav: "* ]] || fail "kav $words: no 'kav: ' before the fault"
+  ! grep -q "window" "$work/err" || fail "kav $words went on to its window"
+  [[ ! -s $work/out && ! -e $work/KAV.CFG ]] || fail "kav $words ran"
 done
+run "$kav" --bogus
+[[ $(head -n 1 "$work/err") == "kav: unknown option '--bogus'" ]] ||
+  fail "kav --bogus says '$(head -n 1 "$work/err")'"
+# A file goes on to the window, which cannot open here.
+run "$kav" /nomouse -- smile
+grep -q "cannot open a window" "$work/err" || fail "kav /nomouse -- smile did not go on: $(cat "$work/err")"
 
 # The version of the programs is the version of the project and of its Debian package.
 if [[ -f ${KAV_SOURCE_DIR:?}/debian/changelog ]]; then
