@@ -196,7 +196,9 @@ bool SaveCurrentFile() {
   toolkit::SetPointerShape(toolkit::PointerShape::Hourglass);
   const icon::WriteResult written = {
       CurrentFilePath,
-      ReplaceIconFile(CurrentFilePath, icon::IconSourceText(IconBitmap, by_rule.name))};
+      ReplaceIconFile(CurrentFilePath, icon::IconSourceText(IconBitmap, by_rule.name,
+                                                            CurrentFilePath.substr(
+                                                                CurrentFilePath.rfind('/') + 1)))};
   toolkit::SetPointerShape(toolkit::PointerShape::Arrow);
   return FinishSave(written);
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "icon/icon_bitmap.h"
+#include "platform/dos/display_name.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/scanf_style_read.h"
 
@@ -53,25 +54,70 @@ bool CanStandInIdentifier(unsigned char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
 
-// A byte 10xxxxxx after another non-ASCII byte continues a UTF-8 character.
-bool ContinuesCharacter(unsigned char c, unsigned char before) {
-  return (c & 0xC0) == 0x80 && before >= 0x80;
+std::string HexDigits(uint32_t value, int digits) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%0*x", digits, static_cast<unsigned>(value));
+  return text;
+}
+
+// Walks the text: ASCII bytes to `ascii`, the rest as `escape`(marker, hex digits): "u" or "U"
+// for a character, "x" for a byte that is not UTF-8.
+template <class Ascii, class Escape>
+void ForEachPiece(std::string_view text, Ascii ascii, Escape escape) {
+  for (size_t at = 0; at < text.size();) {
+    const auto c = static_cast<unsigned char>(text[at]);
+    if (c < 0x80) {
+      ascii(static_cast<char>(c));
+      ++at;
+      continue;
+    }
+    const platform::Decoded character = platform::DecodeAt(text, at);
+    if (!character.valid) {
+      escape('x', HexDigits(c, 2));
+    } else {
+      const bool wide = character.character > 0xFFFF;
+      escape(wide ? 'U' : 'u', HexDigits(character.character, wide ? 8 : 4));
+    }
+    at += character.length;
+  }
 }
 
 }  // namespace
 
 std::string IconIdentifier(const std::string& name) {
   std::string identifier = "icon";
-  unsigned char before = 0;
-  for (const char ch : name) {
-    const auto c = static_cast<unsigned char>(ch);
-    if (CanStandInIdentifier(c))
-      identifier += ch;
-    else if (!ContinuesCharacter(c, before))
-      identifier += '_';
-    before = c;
-  }
+  ForEachPiece(
+      name,
+      [&identifier](char c) {
+        identifier += CanStandInIdentifier(static_cast<unsigned char>(c)) ? c : '_';
+      },
+      [&identifier](char marker, const std::string& digits) {
+        identifier += '_';
+        identifier += marker;
+        identifier += digits;
+      });
   return identifier;
+}
+
+std::string AsciiFileName(const std::string& file_name) {
+  std::string shown;
+  const auto escape = [&shown](char marker, const std::string& digits) {
+    shown += '\\';
+    shown += marker;
+    shown += digits;
+  };
+  ForEachPiece(
+      file_name,
+      [&shown, &escape](char c) {
+        if (c == '\\')
+          shown += "\\\\";
+        else if (c < 0x20 || c == 0x7F)
+          escape('x', HexDigits(static_cast<unsigned char>(c), 2));
+        else
+          shown += c;
+      },
+      escape);
+  return shown;
 }
 
 IconFilePath FormIconFilePath(const std::string& given_path) {
@@ -80,12 +126,14 @@ IconFilePath FormIconFilePath(const std::string& given_path) {
   return {platform::JoinDosPath(parts), parts.name};
 }
 
-std::string IconSourceText(const Icon& icon, const std::string& name) {
+std::string IconSourceText(const Icon& icon, const std::string& name,
+                           const std::string& file_name) {
   const std::string equals(53, '=');
   std::string lines[20];
   int n = 0;
   lines[n++] = "/* " + equals;
-  lines[n++] = "   Icon file " + name + ".C for TCXL version 6.0 and above";
+  lines[n++] = "   Icon file " + AsciiFileName(file_name.empty() ? name + ".C" : file_name) +
+               " for TCXL version 6.0 and above";
   lines[n++] = "    Created by KAV - Ostrell Icon Editor, version 1.04";
   for (const char* line : kEditorNotice) lines[n++] = line;
   for (const char* line : kLibraryNotice) lines[n++] = line;

@@ -26,13 +26,23 @@ struct IconFilePath {
 };
 IconFilePath FormIconFilePath(const std::string& given_path);
 
-// The variable the file declares: "icon" and the name part, in which every character that cannot
-// stand in a C identifier (a blank, "-", a non-ASCII letter) is one "_". The comment keeps the
-// name as it is.
+// The variable the file declares: "icon" and the name part. Letters, digits and "_" stay; any
+// other ASCII character (a blank, "-") is one "_"; a non-ASCII character is "_u" and its code in
+// four lower-case hex digits ("_U" and eight beyond U+FFFF), a byte that is not UTF-8 "_x" and
+// two. The path rule upper-cases names, so two names never share an identifier by their letters
+// beyond ASCII, and a name that is already an identifier stays as it is.
 std::string IconIdentifier(const std::string& name);
 
-// The 20 lines of the file for the icon, CR LF line ends; name is the name part of the path rule.
-std::string IconSourceText(const Icon& icon, const std::string& name);
+// A file name in plain ASCII, for the file's own comment: printable ASCII stays, "\" is doubled,
+// a non-ASCII character is written as C writes it in a name, "\u00e9" ("\U" and eight digits
+// beyond U+FFFF), and any other byte (a control, one that is not UTF-8) as "\x" and two digits.
+std::string AsciiFileName(const std::string& file_name);
+
+// The 20 lines of the file for the icon, CR LF line ends. name is the name part of the path rule
+// (the identifier's); file_name the name of the file written, which the comment names: by default
+// name and ".C", as the path rule makes it.
+std::string IconSourceText(const Icon& icon, const std::string& name,
+                           const std::string& file_name = "");
 
 // Where the bytes go: the editor passes the atomic replace of the DOS file services.
 struct SaveResult {

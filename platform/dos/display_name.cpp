@@ -50,13 +50,8 @@ bool IsContinuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
 
-struct Decoded {
-  size_t length;       // bytes taken
-  char32_t character;  // valid only when `valid`
-  bool valid;
-};
+}  // namespace
 
-// One character of strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
 Decoded DecodeAt(std::string_view text, size_t at) {
   const auto lead = static_cast<unsigned char>(text[at]);
   if (lead < 0x80) return {1, lead, true};
@@ -84,6 +79,8 @@ Decoded DecodeAt(std::string_view text, size_t at) {
   }
   return {length, value, true};
 }
+
+namespace {
 
 char GlyphOf(char32_t c) {
   if (c >= 0x20 && c < 0x7F) return static_cast<char>(c);

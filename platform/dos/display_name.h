@@ -11,6 +11,15 @@
 
 namespace platform {
 
+// One character of strict UTF-8 at `at` (at < text.size()): no overlong forms, no surrogates,
+// nothing above U+10FFFF. A byte that begins no such character is taken alone, not valid.
+struct Decoded {
+  size_t length;       // bytes taken
+  char32_t character;  // valid only when `valid`
+  bool valid;
+};
+Decoded DecodeAt(std::string_view text, size_t at);
+
 // The number of bytes of the character that starts at `at` (at < text.size()): a whole UTF-8
 // sequence, or 1 for a byte that begins none (a stray or cut byte counts as one character).
 size_t CharacterLength(std::string_view text, size_t at);

@@ -46,6 +46,10 @@ const Flow kLoadFlows[] = {
            ASSERT_TRUE(t.NameShown("longfile"));
            t.ClickTool(7);  // Clear
            t.ChooseFile('s');
+           // The file names itself; its identifier is the path rule's, as before.
+           const std::string text = ReadFile(t.dir_ / "longfilename.c");
+           EXPECT_NE(text.find("\r\n   Icon file longfilename.c for TCXL"), std::string::npos);
+           EXPECT_NE(text.find("\r\nIcnT  iconLONGFILE = {\r\n"), std::string::npos);
          },
      .modified = 0,
      .current = "longfilename.c",

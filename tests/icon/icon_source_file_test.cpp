@@ -412,22 +412,25 @@ std::string CompilerOutput(const std::string& command, int& status) {
   return output;
 }
 
-// Names that are not C identifiers (a "-", a leading blank, a dot, a letter beyond ASCII) still
-// make a file that compiles: only the identifier is mended, one "_" a character.
+// Names that are not C identifiers (a "-", a leading blank, a dot, letters beyond ASCII) still
+// make a file that compiles, and whose comment is plain ASCII: only the identifier is mended,
+// and the comment names the file in ASCII.
 TEST_F(IconSourceFileTest, WrittenFileCompilesAsC) {
   const struct {
-    std::string given, file, identifier;
+    std::string given, file, comment, identifier;
   } cases[] = {
-      {"SMILE.ICO", "SMILE.C", "iconSMILE"},
-      {"MY-ICON.ICO", "MY-ICON.C", "iconMY_ICON"},
-      {"sub/ LEAD", " LEAD.C", "icon_LEAD"},
-      {"A.B.C", "A.B.C", "iconA_B"},
+      {"SMILE.ICO", "SMILE.C", "SMILE.C", "iconSMILE"},
+      {"MY-ICON.ICO", "MY-ICON.C", "MY-ICON.C", "iconMY_ICON"},
+      {"sub/ LEAD", " LEAD.C", " LEAD.C", "icon_LEAD"},
+      {"A.B.C", "A.B.C", "A.B.C", "iconA_B"},
       {"STRA\xC3\x9F"
        "E",
        "STRA\xC3\x9F"
        "E.C",
-       "iconSTRA_E"},
-      {"9LIVES", "9LIVES.C", "icon9LIVES"},
+       "STRA\\u00dfE.C", "iconSTRA_u00dfE"},
+      {"caf\xC3\xA9", "caf\xC3\xA9.C", "caf\\u00e9.C", "iconcaf_u00e9"},
+      {"\xF0\x9F\x98\x80", "\xF0\x9F\x98\x80.C", "\\U0001f600.C", "icon_U0001f600"},
+      {"9LIVES", "9LIVES.C", "9LIVES.C", "icon9LIVES"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.given);
@@ -443,9 +446,9 @@ TEST_F(IconSourceFileTest, WrittenFileCompilesAsC) {
     ASSERT_TRUE(written.result.ok) << written.result.error;
     const std::string folder = dir.path() + (c.given.starts_with("sub/") ? "/sub/" : "/");
     ASSERT_EQ(written.path, folder + c.file);
-    // The comment names the file as it is on disk; the declaration uses the mended identifier.
+    // The comment names the file on disk in ASCII; the declaration uses the mended identifier.
     const auto lines = Lines(ReadFile(written.path));
-    EXPECT_EQ(lines[1], "   Icon file " + c.file + " for TCXL version 6.0 and above");
+    EXPECT_EQ(lines[1], "   Icon file " + c.comment + " for TCXL version 6.0 and above");
     EXPECT_EQ(lines[10], "IcnT  " + c.identifier + " = {");
 
     // Through a wrapper, so the compiler also checks the identifier and the array's size.
@@ -482,13 +485,36 @@ TEST_F(IconSourceFileTest, IdentifierKeepsEveryCharacterThatCanStandInIt) {
       {"MY-ICON", "iconMY_ICON"},
       {" A B", "icon_A_B"},
       {"a+b=c", "icona_b_c"},
-      {"\xC3\xA4\xC3\xA9", "icon__"},
+      // Beyond ASCII, each character by its code, so that names stay apart.
+      {"\xC3\xA4\xC3\xA9", "icon_u00e4_u00e9"},
+      {"\xC3\xA9\xC3\xA4", "icon_u00e9_u00e4"},
       {"\xE2\x82\xAC"
        "5",
-       "icon_5"},
-      {"\x80x", "icon_x"},
+       "icon_u20ac5"},
+      {"\xE6\x97\xA5\xE6\x9C\xAC", "icon_u65e5_u672c"},
+      {"\x80x", "icon_x80x"},
+      {"\xC3", "icon_xc3"},
   };
   for (const auto& c : cases) EXPECT_EQ(icon::IconIdentifier(c.name), c.identifier) << c.name;
+}
+
+TEST_F(IconSourceFileTest, FileNameInTheCommentIsPlainAscii) {
+  const struct {
+    std::string file, shown;
+  } cases[] = {
+      {"SMILE.C", "SMILE.C"},
+      {"longfilename.c", "longfilename.c"},
+      {"caf\xC3\xA9.c", "caf\\u00e9.c"},
+      {"odd\\name.c", "odd\\\\name.c"},
+      {"two\nlines.c", "two\\x0alines.c"},
+      {"bad\xFF.c", "bad\\xff.c"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(icon::AsciiFileName(c.file), c.shown) << c.file;
+    const auto lines = Lines(icon::IconSourceText(icon::Icon{}, "NAME", c.file));
+    EXPECT_EQ(lines[1], "   Icon file " + c.shown + " for TCXL version 6.0 and above");
+    EXPECT_EQ(lines[10], "IcnT  iconNAME = {");
+  }
 }
 
 }  // namespace
