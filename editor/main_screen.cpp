@@ -37,6 +37,24 @@ toolkit::WindowHandle MakePanelWindow(int x, int y, int width, int height,
   return window;
 }
 
+// A panel left over the menu bar's titles (dropped there in an earlier run, or so placed in
+// KAV.CFG) would hide them from the mouse for good: it starts just below the bar instead.
+void KeepMenuTitlesInReach() {
+  const toolkit::Rect titles = toolkit::MenuBarTitlesRect();
+  if (titles.Empty()) return;
+  const struct {
+    int *x, *y, *width, *height;
+  } panels[] = {{&GridX, &GridY, &GridX2, &GridY2},
+                {&FileX, &FileY, &FileWidth, &FileHeight},
+                {&PreviewX, &PreviewY, &PreviewWidth, &PreviewHeight},
+                {&ToolX, &ToolY, &ToolWidth, &ToolHeight},
+                {&LogoX, &LogoY, &LogoWidth, &LogoHeight}};
+  for (const auto& p : panels) {
+    const toolkit::Rect panel{*p.x, *p.y, *p.x + *p.width, *p.y + *p.height};
+    if (!platform::Intersect(panel, titles).Empty()) *p.y = titles.y2 + 1;
+  }
+}
+
 }  // namespace
 
 void SetUpMainScreen() {
@@ -93,6 +111,7 @@ void SetUpMainScreen() {
   toolkit::AddMenuBarTitle(" ~I~nfo ", info_menu);
   toolkit::AddGlobalKeyClick(menu_bar, nullptr, platform::Key::Escape, 0, nullptr);
   toolkit::SetClickAreasHover(menu_bar, toolkit::Hover::Off);
+  KeepMenuTitlesInReach();
 
   GridPanel = toolkit::CreateFrame(GridX, GridY, GridX2, GridY2);
   toolkit::SetFrameMovable(GridPanel, 0);

@@ -432,6 +432,13 @@ FrameHandle CreateMenuBar(int x1, int y1, int x2) {
   return bar;
 }
 
+Rect MenuBarTitlesRect() {
+  const MenuSystem& menus = Menus();
+  if (!menus.bar || menus.titles.empty()) return kEmptyRect;
+  return Rect{menus.titles.front().x1, menus.bar->rect.y1, menus.titles.back().x2,
+              menus.bar->rect.y2};
+}
+
 void AddMenuBarTitle(const std::string& title, MenuHandle menu) {
   MenuSystem& menus = Menus();
   if (!menus.bar || !menu) return;

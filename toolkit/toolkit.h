@@ -244,6 +244,8 @@ void AddMenuEntry(MenuHandle menu, const std::string& text, int active, Handler 
 void SetMenuEntryMark(MenuHandle menu, int index, int on);
 FrameHandle CreateMenuBar(int x1, int y1, int x2);
 void AddMenuBarTitle(const std::string& title, MenuHandle menu);  // Alt+hot letter opens it
+// The part of the menu bar its titles take, absolute; kEmptyRect with no bar or no title.
+Rect MenuBarTitlesRect();
 void SetMenuColour(int colour);
 void SetMenuTitleColour(int colour);
 void SetMenuLineColour(int colour);

@@ -86,3 +86,18 @@ TEST_F(KavTest, FileDialogOpensOnTheStartUpDirectoryWithTheMask) {
 
 }  // namespace
 }  // namespace kav_test
+
+namespace kav_test {
+namespace {
+
+// A panel left over the menu bar's titles starts below the bar, so File can be clicked.
+TEST_F(KavTest, APanelOverTheMenuTitlesStartsBelowTheBar) {
+  WriteFile(dir_ / "KAV.CFG", "105 22 15 125 400 0 20 5 5 25\r\n");
+  StartKav();
+  s().Click(30, 8);   // " File "
+  s().Click(40, 59);  // "Save as"
+  EXPECT_EQ(DialogTitle(), "Save as");
+}
+
+}  // namespace
+}  // namespace kav_test

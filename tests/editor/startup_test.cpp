@@ -260,8 +260,12 @@ INSTANTIATE_TEST_SUITE_P(
                   22, 15, 125, 439, 434, 584, 278, 5, 25},
         Placement{"PastTheBottomOfEga", "105 200 15 125 280 22 280 75 5 25\r\n", AdapterKind::Ega,
                   105, 27, 15, 125, 280, 22, 280, 75, 5, 25},
-        Placement{"Negative", "-40 22 15 -7 280 22 280 75 5 25\r\n", AdapterKind::Vga, 0, 22, 15, 0,
-                  280, 22, 280, 75, 5, 25, true}),
+        // Placed at the edge, which lies under the menu titles: below the bar instead.
+        Placement{"Negative", "-40 22 15 -7 280 22 280 75 5 25\r\n", AdapterKind::Vga, 0, 22, 15,
+                  17, 280, 22, 280, 75, 5, 25, true},
+        // Over the titles: below the bar; beside them: where it was.
+        Placement{"OverTheMenuTitles", "105 22 15 125 400 0 20 5 5 25\r\n", AdapterKind::Vga, 105,
+                  22, 15, 125, 400, 0, 20, 17, 5, 25, true}),
     [](const ::testing::TestParamInfo<Placement>& info) { return std::string(info.param.name); });
 
 TEST_F(KavTest, MainScreenStandsOnACyanLatticeUnderACyanMenuBar) {
