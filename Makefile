@@ -5,19 +5,24 @@ ASAN_BUILD ?= build-asan
 FUZZ_BUILD ?= build-fuzz
 WEB_BUILD  ?= build-web
 WEB_PORT   ?= 8026
+RELEASE_BUILD ?= build-release
 JOBS       ?= $(shell nproc)
 FUZZ_SECONDS ?= 20
 PREFIX     ?= /usr/local
 # WERROR=ON makes every compiler warning an error (CI sets it).
 WERROR     ?= OFF
 
-.PHONY: all deps configure build run test test-asan bench fuzz vt-test web serve-web web-test web-bench \
-	check-layers install format clean
+.PHONY: all deps run-deps configure build run test test-asan bench fuzz vt-test web serve-web web-test \
+	web-bench check-layers install format clean
 
 all: build
 
 deps:
 	@scripts/install-deps build
+
+# What kav alone is built from: `make run` and `make install` need nothing of the test tools.
+run-deps:
+	@scripts/install-deps run
 
 # One configuration for build, run and test, so switching between them rebuilds nothing.
 configure: deps
@@ -28,8 +33,12 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
-# Only kav and what it links; the tests and benchmarks wait for `make test`.
-run: configure
+# Only kav and what it links; the tests and benchmarks wait for `make test`. A $(BUILD)/ that
+# `make build` configured is used as it is; a fresh one is configured without the tests, which
+# `make build` and `make test` turn on later without rebuilding kav.
+run: run-deps
+	@[ -f $(BUILD)/CMakeCache.txt ] || { echo "make: configuring $(BUILD)/"; \
+	  cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKAV_WERROR=$(WERROR) >/dev/null; }
 	@cmake --build $(BUILD) -j $(JOBS) --target kav
 	@exec $(BUILD)/editor/kav
 
@@ -52,6 +61,7 @@ bench: build
 
 fuzz: deps
 	@echo "make: configuring $(FUZZ_BUILD)/"
+	@scripts/install-deps fuzz
 	@CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 	  -DKAV_FUZZ=ON -DKAV_TESTS=OFF -DKAV_BENCH=OFF -DKAV_WITH_SDL=OFF -DKAV_WERROR=$(WERROR) >/dev/null
 	@cmake --build $(FUZZ_BUILD) -j $(JOBS)
@@ -89,12 +99,17 @@ web-bench: web
 check-layers:
 	@scripts/check-layers
 
-# The programs, man pages, desktop entry, icons and documents under $(PREFIX) (DESTDIR honoured).
-install: build
-	@cmake --install $(BUILD) --prefix $(PREFIX)
+# The programs, man pages, desktop entry, icons and documents under $(PREFIX) (DESTDIR honoured):
+# a Release build of its own, without the tests, its programs stripped.
+install: run-deps
+	@echo "make: configuring $(RELEASE_BUILD)/"
+	@cmake -S . -B $(RELEASE_BUILD) -DCMAKE_BUILD_TYPE=Release -DKAV_TESTS=OFF -DKAV_BENCH=OFF \
+	  -DKAV_WERROR=$(WERROR) >/dev/null
+	@cmake --build $(RELEASE_BUILD) -j $(JOBS)
+	@cmake --install $(RELEASE_BUILD) --strip --prefix $(PREFIX)
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(WEB_BUILD) $(RELEASE_BUILD)

@@ -1,19 +1,21 @@
-# `cmake --install` into a fresh prefix puts exactly the listed files there; the desktop entry
-# validates, the man pages format without a warning, the icons show the application's icon
-# file pixel for pixel, and the installed programs run.
+# `cmake --install --strip` into a fresh prefix puts exactly the listed files there, stripped;
+# the desktop entry validates and the MIME type makes kav the handler of icon files alone, the
+# man pages format without a warning, the icons show the application's icon file pixel for
+# pixel, and the installed programs run.
 # shellcheck shell=bash
 set -uo pipefail
 : "${KAV_BUILD_DIR:?}" "${KAV_SOURCE_DIR:?}" "${KAV_VERSION:?}" "${KAV_PROGRAMS:?}"
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 prefix=$(mktemp -d "${TMPDIR:-/tmp}/kav-install.XXXXXX")
-trap 'rm -rf "$prefix"' EXIT
+trap 'rm -rf "$prefix" "$prefix.data" "$prefix.data.home" "$prefix.files"' EXIT
 failures=0
 fail() {
   echo "FAILED: $*" >&2
   failures=$((failures + 1))
 }
 
-if ! env -u DESTDIR cmake --install "$KAV_BUILD_DIR" --prefix "$prefix" >"$prefix.log" 2>&1; then
+# Stripped, as `make install` installs.
+if ! env -u DESTDIR cmake --install "$KAV_BUILD_DIR" --strip --prefix "$prefix" >"$prefix.log" 2>&1; then
   cat "$prefix.log" >&2
   rm -f "$prefix.log"
   echo "FAILED: cmake --install" >&2
@@ -30,6 +32,12 @@ if ! diff <(sort <<<"$expected") <(sort <<<"$installed") >"$prefix.diff"; then
 fi
 rm -f "$prefix.diff"
 
+# The installed programs and the SDL module carry no debug information or symbol table.
+for binary in "$prefix"/bin/* "$prefix"/lib/kav/*.so; do
+  sections=$(readelf -S -W "$binary" 2>&1) || fail "readelf cannot read $binary"
+  ! grep -qE '\.(debug_info|symtab) ' <<<"$sections" || fail "${binary#"$prefix"/} is not stripped"
+done
+
 # The installed programs run from the prefix and say their version.
 for name in $KAV_PROGRAMS; do
   out=$(env -u DISPLAY "$prefix/bin/$name" --version 2>&1) || fail "installed $name --version failed"
@@ -44,10 +52,43 @@ if command -v desktop-file-validate >/dev/null; then
 else
   fail "desktop-file-validate is not installed (scripts/install-deps test)"
 fi
-for line in 'Exec=kav %f' 'Icon=kav' 'Type=Application' 'MimeType=text/x-csrc;'; do
+for line in 'Exec=kav %f' 'Icon=kav' 'Type=Application' 'MimeType=text/x-kav-icon;' \
+  'StartupWMClass=Kav'; do
   grep -qxF "$line" "$desktop" || fail "kav.desktop lacks the line '$line'"
 done
 grep -q '^Categories=.*Graphics;' "$desktop" || fail "kav.desktop is not in the Graphics category"
+
+# The MIME type: with the installed package in the MIME database, the desktop's own lookup
+# (xdg-mime, through GIO) calls an icon file kav's, in either letter case, and a plain C file
+# still plain C; kav is offered for the one and not the other. The database is built in a copy,
+# so the prefix keeps exactly the listed files.
+if command -v update-mime-database >/dev/null && command -v xdg-mime >/dev/null &&
+  command -v gio >/dev/null; then
+  data=$prefix.data
+  mkdir -p "$data/mime/packages" "$data/applications" "$prefix.files"
+  cp "$prefix/share/mime/packages/kav-icon.xml" "$data/mime/packages/"
+  cp "$desktop" "$data/applications/"
+  update-mime-database "$data/mime" >/dev/null 2>&1 || fail "update-mime-database refused kav-icon.xml"
+  cp "$KAV_SOURCE_DIR/tests/fixtures/editor/SMILE.C" "$prefix.files/SMILE.C"
+  cp "$KAV_SOURCE_DIR/tests/fixtures/editor/SMILE.C" "$prefix.files/smile.c"
+  printf '#include <stdio.h>\nint main(void) { puts("hello"); return 0; }\n' >"$prefix.files/hello.c"
+  lookup() {
+    XDG_DATA_DIRS=$data:/usr/share XDG_DATA_HOME=$data.home XDG_CURRENT_DESKTOP=GNOME \
+      xdg-mime query "$@" 2>/dev/null
+  }
+  for file in SMILE.C smile.c; do
+    type=$(lookup filetype "$prefix.files/$file")
+    [[ $type == text/x-kav-icon ]] || fail "xdg-mime calls the icon file $file '$type'"
+  done
+  type=$(lookup filetype "$prefix.files/hello.c")
+  [[ $type == text/x-csrc ]] || fail "xdg-mime calls a plain C file '$type', not text/x-csrc"
+  [[ $(lookup default text/x-kav-icon) == kav.desktop ]] ||
+    fail "kav is not the handler of its icon files"
+  [[ $(lookup default text/x-csrc) != kav.desktop ]] || fail "kav took over plain C files"
+  rm -rf "$data" "$data.home" "$prefix.files"
+else
+  fail "shared-mime-info, xdg-utils or gio is not installed (scripts/install-deps test)"
+fi
 
 # The man pages: no warning from man, a NAME line that whatis can index, the licence named.
 if command -v man >/dev/null; then
