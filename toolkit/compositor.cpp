@@ -203,15 +203,21 @@ void Compositor::Present() {
   machine_.Present();
 }
 
+// Without the mouse (/NOMOUSE) the keys move the pointer, and the host's cursor would stay where
+// the mouse was left: the host then shows no cursor over the window, and the pointer is drawn
+// into the screen where the keys put it.
 bool Compositor::HostShowsPointer(bool shown) {
-  if (host_pointer_known_ && shown == host_pointer_shown_ && pointer_shape_ == host_pointer_shape_)
+  const bool mouse = machine_.mouse_enabled();
+  if (host_pointer_known_ && shown == host_pointer_shown_ &&
+      pointer_shape_ == host_pointer_shape_ && mouse == host_pointer_mouse_)
     return host_pointer_;
   platform::PointerPicture picture;
   const PointerImage& image = ImageOf(pointer_shape_);
   picture.hot_x = image.hot_x;
   picture.hot_y = image.hot_y;
   for (const char* row : image.rows) picture.rows.emplace_back(row);
-  host_pointer_ = machine_.host().SetHostPointer(shown ? &picture : nullptr);
+  host_pointer_ = machine_.host().SetHostPointer(shown && mouse ? &picture : nullptr) && mouse;
+  host_pointer_mouse_ = mouse;
   host_pointer_known_ = true;
   host_pointer_shown_ = shown;
   host_pointer_shape_ = pointer_shape_;

@@ -122,6 +122,7 @@ bool SdlHost::Open(const std::string& title, int width, int height, PixelAspect 
     return false;
   }
   title_ = title;
+  NameX11Window();
   SDL_SetWindowMinimumSize(window_, width, height);
   wished_scale_.Fitted(ShapedScale(Place().scale_x, aspect_));
   SDL_ShowCursor(SDL_DISABLE);
@@ -374,6 +375,7 @@ void SdlHost::SetTitle(const std::string& title) {
   if (window_ == nullptr || title == title_) return;  // a stroke sets the flag at every cell
   title_ = title;
   SDL_SetWindowTitle(window_, title.c_str());
+  SetX11IconName();
 }
 
 bool SdlHost::OfferClipboard(const ClipboardData& data) {

@@ -1,6 +1,6 @@
 // The SDL2 window host's one class, shared by its files: sdl_host.cpp (the window, drawing,
-// waiting), sdl_host_input.cpp (events, keys, full screen) and sdl_host_cursor.cpp (the
-// pointer as an SDL colour cursor).
+// waiting), sdl_host_input.cpp (events, keys, full screen), sdl_host_cursor.cpp (the
+// pointer as an SDL colour cursor) and sdl_host_x11_names.cpp (the window's names on X).
 #pragma once
 
 #include <SDL.h>
@@ -112,6 +112,9 @@ class SdlHost : public Host {
   int full_screen_scale_ = 1;       // and the scale the window showed it at
   SDL_Rect windowed_{0, 0, 0, 0};   // where the window stood before
   std::string title_;
+  // On X: WM_CLASS as the X11 host sets it, and WM_ICON_NAME from title_.
+  void NameX11Window();
+  void SetX11IconName();
   Uint16 text_key_mod_ = 0;         // modifiers of the last key pressed
   bool combination_typed_ = false;  // it was an Alt or Ctrl combination
   bool key_repeated_ = false;       // it was the key's autorepeat

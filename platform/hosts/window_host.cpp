@@ -76,7 +76,7 @@ std::unique_ptr<Host> TrySdl(const std::string& title, int w, int h, PixelAspect
     return std::unique_ptr<Host>(open(title, w, h, aspect, error));
   }
   error = std::string("the SDL window host is not installed (") + tried + ")";
-  advice = "Install kav again, or on an X display set KAV_HOST=x11.";
+  advice = "Install it (Debian's package kav-sdl), or on an X display set KAV_HOST=x11.";
   return nullptr;
 #else
   (void)title, (void)w, (void)h, (void)aspect, (void)advice;
@@ -138,6 +138,11 @@ std::unique_ptr<Machine> OpenWindowMachine(AdapterKind kind, const std::string& 
   }
 #endif
   if (!host) {
+#if !defined(KAV_HAVE_X11_HOST) && !defined(KAV_HAVE_SDL_HOST)
+    // Whatever the display, no host here could use it.
+    error = "this build has no window host (it was built without XCB and without SDL2)";
+    advice = "Build it again with libxcb1-dev or libsdl2-dev installed.";
+#endif
     std::fprintf(stderr, "kav: cannot open a window: %s. %s\n", error.c_str(), advice.c_str());
     return nullptr;
   }

@@ -128,9 +128,20 @@ bool X11Host::Open(const std::string& title, int width, int height, PixelAspect 
   static const char kClass[] = "kav\0Kav";
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
                       sizeof kClass, kClass);
+  // _NET_WM_PID means something only beside the machine it was counted on.
   const uint32_t pid = static_cast<uint32_t>(getpid());
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, net_wm_pid_, XCB_ATOM_CARDINAL, 32, 1,
                       &pid);
+  char host_name[256] = {};
+  if (gethostname(host_name, sizeof host_name - 1) == 0) {
+    xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_CLIENT_MACHINE,
+                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(std::strlen(host_name)),
+                        host_name);
+  }
+  // WM_HINTS: flags (InputHint), input, then the initial state, icon and group fields unused.
+  const uint32_t wm_hints[9] = {1, 1, 0, 0, 0, 0, 0, 0, 0};
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_HINTS, XCB_ATOM_WM_HINTS,
+                      32, 9, wm_hints);
   SetSizeHints(x, y, width, height);
   SetTitle(title);
   TakeKeymap(keymap);
@@ -224,6 +235,8 @@ void X11Host::SetTitle(const std::string& title) {
   const std::string latin1 = x11_keys::Latin1(title);
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                       static_cast<uint32_t>(latin1.size()), latin1.data());
+  xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, XCB_ATOM_WM_ICON_NAME, XCB_ATOM_STRING,
+                      8, static_cast<uint32_t>(latin1.size()), latin1.data());
   xcb_change_property(conn_, XCB_PROP_MODE_REPLACE, window_, net_wm_name_, utf8_string_, 8,
                       static_cast<uint32_t>(title.size()), title.data());
   xcb_flush(conn_);

@@ -20,7 +20,7 @@ if [[ ${KAV_HOST:-} == sdl ]]; then
   mkdir -p "$E2E_WORK/lonely"
   cp "$BIN" "$E2E_WORK/lonely/"
   err=$(env -u DISPLAY KAV_HOST=sdl timeout 10 "$E2E_WORK/lonely/$(basename "$BIN")" 2>&1 >/dev/null)
-  [[ $err == *"the SDL window host is not installed"*"Install kav again, or on an X display set KAV_HOST=x11."* ]] ||
+  [[ $err == *"the SDL window host is not installed"*"Install it (Debian's package kav-sdl), or on an X display set KAV_HOST=x11."* ]] ||
     e2e_fail "without its SDL module the program said: $err"
 fi
 

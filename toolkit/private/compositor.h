@@ -88,7 +88,7 @@ class Compositor {
   std::array<uint8_t, 16 * 16> under_pointer_{};  // what it covers there, row by row
   PointerShape drawn_shape_ = PointerShape::Arrow;
   bool host_pointer_ = false;  // the host shows it
-  bool host_pointer_known_ = false, host_pointer_shown_ = false;
+  bool host_pointer_known_ = false, host_pointer_shown_ = false, host_pointer_mouse_ = true;
   PointerShape host_pointer_shape_ = PointerShape::Arrow;
 };
 
