@@ -1,5 +1,7 @@
 // The main screen: SetUpMainScreen builds the menus and the five panels at their remembered
 // places and paints the empty icon; the LogoPanel's draw routine.
+#include <algorithm>
+
 #include "editor/drawing_tools.h"
 #include "editor/editor.h"
 #include "editor/editor_state.h"
@@ -53,6 +55,21 @@ void KeepMenuTitlesInReach() {
     const toolkit::Rect panel{*p.x, *p.y, *p.x + *p.width, *p.y + *p.height};
     if (!platform::Intersect(panel, titles).Empty()) *p.y = titles.y2 + 1;
   }
+}
+
+// On a screen too short for the ToolPanel where it stands (200 lines), the placement rule lifts
+// it, and beside the grid that is onto the FilePanel: it goes to the FilePanel's right instead,
+// where the screen has room. A ToolPanel the layout put over the FilePanel stays there.
+void KeepToolPanelOffFilePanel() {
+  const int last_y = toolkit::LastScreenY();
+  if (ToolY + ToolHeight <= last_y) return;
+  const int lifted_y = std::max(0, last_y - ToolHeight);
+  const toolkit::Rect file = toolkit::FrameRect(FilePanel);
+  const toolkit::Rect asked{ToolX, ToolY, ToolX + ToolWidth, ToolY + ToolHeight};
+  const toolkit::Rect lifted{ToolX, lifted_y, ToolX + ToolWidth, last_y};
+  if (platform::Intersect(lifted, file).Empty() || !platform::Intersect(asked, file).Empty())
+    return;
+  if (file.x2 + 1 + ToolWidth <= toolkit::LastScreenX()) ToolX = file.x2 + 1;
 }
 
 }  // namespace
@@ -131,6 +148,7 @@ void SetUpMainScreen() {
     toolkit::DrawText(p.x1 + 5, p.y1 + 19, "PY:");
   }
 
+  KeepToolPanelOffFilePanel();
   ToolPanel = MakePanelWindow(ToolX, ToolY, ToolWidth, ToolHeight, PaintToolPanel);
   LogoPanel = MakePanelWindow(LogoX, LogoY, LogoWidth, LogoHeight, PaintLogoPanel);
   toolkit::ShowPointer();

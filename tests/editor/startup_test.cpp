@@ -237,10 +237,14 @@ INSTANTIATE_TEST_SUITE_P(
         Placement{"NoFile", nullptr, AdapterKind::Vga, 105, 22, 15, 125, 280, 22, 280, 75, 5, 25},
         Placement{"Ega", nullptr, AdapterKind::Ega, 105, 22, 15, 125, 280, 22, 280, 75, 5, 25},
         // 200 lines: the grid, the preview and the tool panel move up (the grid and the tool
-        // panel to the top edge, and still end at the bottom one); Exit keeps those places.
-        Placement{"Cga", nullptr, AdapterKind::Cga, 105, 0, 15, 110, 280, 22, 280, 0, 5, 25, true},
-        Placement{"Mcga", nullptr, AdapterKind::Mcga, 105, 0, 15, 110, 280, 22, 280, 0, 5, 25,
+        // panel to the top edge, and still end at the bottom one), the tool panel beside the
+        // File panel rather than over it; Exit keeps those places.
+        Placement{"Cga", nullptr, AdapterKind::Cga, 105, 0, 15, 110, 280, 22, 481, 0, 5, 25, true},
+        Placement{"Mcga", nullptr, AdapterKind::Mcga, 105, 0, 15, 110, 280, 22, 481, 0, 5, 25,
                   true},
+        // A tool panel that stood over the File panel already stays there.
+        Placement{"CgaOverTheFilePanel", "105 22 15 125 280 22 300 30 5 25\r\n", AdapterKind::Cga,
+                  105, 0, 15, 110, 280, 22, 300, 0, 5, 25, true},
         Placement{"Hercules", nullptr, AdapterKind::Hercules, 105, 22, 15, 125, 280, 22, 280, 75, 5,
                   25},
         Placement{"PastTheBottomOfHercules", "105 22 15 300 280 22 700 300 5 25\r\n",

@@ -24,8 +24,8 @@ struct TwoColourCase {
 };
 
 constexpr TwoColourCase kCases[] = {
-    {"Cga", AdapterKind::Cga, 640, 200, 640, 200, 20, "105 0 15 110 280 22 280 0 5 25\r\n"},
-    {"Mcga", AdapterKind::Mcga, 640, 200, 640, 400, 20, "105 0 15 110 280 22 280 0 5 25\r\n"},
+    {"Cga", AdapterKind::Cga, 640, 200, 640, 200, 20, "105 0 15 110 280 22 481 0 5 25\r\n"},
+    {"Mcga", AdapterKind::Mcga, 640, 200, 640, 400, 20, "105 0 15 110 280 22 481 0 5 25\r\n"},
     {"Hercules", AdapterKind::Hercules, 720, 348, 720, 350, 32,
      "105 22 15 125 280 22 280 75 5 25\r\n"},
 };
