@@ -7,7 +7,6 @@
 // Here the state changes in answer to input and marks what it changed; the changed parts are
 // drawn once when the dialog has taken the input (file_dialog_view.cpp).
 #include <algorithm>
-#include <chrono>
 #include <memory>
 #include <string_view>
 
@@ -24,7 +23,6 @@ namespace {
 
 using namespace file_dialog;
 using namespace file_dialog_layout;
-using Clock = std::chrono::steady_clock;
 
 constexpr int kDoubleClickMs = 500;
 
@@ -287,11 +285,13 @@ void PressInList(Dialog& d, int y) {
   const int row = (y - kRowY) / kLinePx;
   const int index = d.top + row;
   if (y < kRowY || row >= d.rows.list_rows || index >= d.EntryCount()) return;
-  const auto now = Clock::now();
-  const bool double_click = index == d.last_press_entry &&
-                            now - d.last_press_time < std::chrono::milliseconds(kDoubleClickMs);
+  // Timed by when the presses happened: two clicks that came while the program was busy are no
+  // double click, and a double click handled late still is one.
+  const uint32_t now = Tk().machine.last_press_ms();
+  const bool double_click =
+      index == d.last_press_entry && now - d.last_press_ms < static_cast<uint32_t>(kDoubleClickMs);
   d.last_press_entry = double_click ? -1 : index;
-  d.last_press_time = now;
+  d.last_press_ms = now;
   Select(d, index);
   if (!double_click) return;
   const DirEntry entry = d.listing.entries[static_cast<size_t>(index)];

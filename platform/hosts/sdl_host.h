@@ -74,7 +74,7 @@ class SdlHost : public Host {
   void TranslateKey(const SDL_KeyboardEvent& key);
   void TranslateKeyUp(const SDL_KeyboardEvent& key);
   void Push(const InputEvent& event) { queue_.push_back(event); }
-  void PushPointer(InputKind kind, int window_x, int window_y, int button);
+  void PushPointer(InputKind kind, int window_x, int window_y, int button, uint32_t time_ms = 0);
   // On focus and on showing again: a button the program holds and the mouse does not is let go.
   void ReleaseButtonsNotHeld();
   // Draws the rectangles (screen pixels) into the window surface and shows them; a whole-window

@@ -6,7 +6,8 @@
 
 namespace platform {
 
-void SdlHost::PushPointer(InputKind kind, int window_x, int window_y, int button) {
+void SdlHost::PushPointer(InputKind kind, int window_x, int window_y, int button,
+                          uint32_t time_ms) {
   pointer_x_ = window_x;
   pointer_y_ = window_y;
   if (kind == InputKind::ButtonDown) buttons_down_ |= static_cast<uint8_t>(1 << button);
@@ -20,6 +21,7 @@ void SdlHost::PushPointer(InputKind kind, int window_x, int window_y, int button
   if (window_x < p.left) e.x = 0;
   if (window_y < p.top) e.y = 0;
   e.button = button;
+  e.time_ms = time_ms;
   Push(e);
 }
 
@@ -39,11 +41,12 @@ void SdlHost::Translate(const SDL_Event& event) {
       // SDL, still holding a button let go while the window was away, passes over its next
       // press: the release that ends it is the whole click.
       if (!down && (stale_buttons_ & bit) && !(buttons_down_ & bit)) {
-        PushPointer(InputKind::ButtonDown, event.button.x, event.button.y, button);
+        PushPointer(InputKind::ButtonDown, event.button.x, event.button.y, button,
+                    event.button.timestamp);
       }
       stale_buttons_ &= static_cast<uint8_t>(~bit);
       PushPointer(down ? InputKind::ButtonDown : InputKind::ButtonUp, event.button.x,
-                  event.button.y, button);
+                  event.button.y, button, event.button.timestamp);
       break;
     }
     case SDL_KEYDOWN: {

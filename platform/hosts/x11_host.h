@@ -128,7 +128,7 @@ class X11Host : public Host {
   // XKB's detectable auto-repeat, where the server grants it: a held key then repeats as presses
   // alone, so every release is a real one and none waits for a press that may follow.
   bool detectable_repeat_ = false;
-  void PushPointer(InputKind kind, int window_x, int window_y, int button);
+  void PushPointer(InputKind kind, int window_x, int window_y, int button, uint32_t time_ms = 0);
   // Returns whether the press is the key's autorepeat.
   bool TakeKeyPress(const xcb_key_press_event_t& press);
   void TakeKeyRelease(const xcb_key_release_event_t& release);

@@ -92,7 +92,8 @@ void X11Host::TakeKeymap(const KeymapRequest& request) {
   TakeXkb(request);
 }
 
-void X11Host::PushPointer(InputKind kind, int window_x, int window_y, int button) {
+void X11Host::PushPointer(InputKind kind, int window_x, int window_y, int button,
+                          uint32_t time_ms) {
   pointer_x_ = window_x;
   pointer_y_ = window_y;
   if (kind == InputKind::ButtonDown) buttons_down_ |= static_cast<uint8_t>(1 << button);
@@ -103,6 +104,7 @@ void X11Host::PushPointer(InputKind kind, int window_x, int window_y, int button
   e.x = window_x < p.left ? 0 : std::clamp((window_x - p.left) / p.scale_x, 0, screen_w_ - 1);
   e.y = window_y < p.top ? 0 : std::clamp((window_y - p.top) / p.scale_y, 0, screen_h_ - 1);
   e.button = button;
+  e.time_ms = time_ms;
   Push(e);
 }
 
@@ -180,7 +182,7 @@ void X11Host::Translate(xcb_generic_event_t* event) {
       if (button < 0) break;
       const bool down = (event->response_type & 0x7F) == XCB_BUTTON_PRESS;
       PushPointer(down ? InputKind::ButtonDown : InputKind::ButtonUp, e->event_x, e->event_y,
-                  button);
+                  button, e->time);
       break;
     }
     case XCB_KEY_PRESS: {

@@ -52,6 +52,9 @@ struct InputEvent {
   bool alt = false, ctrl = false, shift = false;
   bool repeat = false;  // a Key or Text from a held key's autorepeat
   std::string text;
+  // When a button went down or up, in the host's milliseconds (the X server's, SDL's); 0 when
+  // the host gives none. Only differences between two of one host's events mean anything.
+  uint32_t time_ms = 0;
 };
 
 // A key press as a host reports it (ch only for Key::Char).

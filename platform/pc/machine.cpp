@@ -3,6 +3,7 @@
 #include "platform/pc/machine.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <utility>
@@ -11,6 +12,12 @@ namespace platform {
 
 namespace {
 Machine* current_machine = nullptr;
+
+uint32_t NowMs() {
+  return static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count());
+}
 }  // namespace
 
 Machine::Machine(AdapterKind kind, std::unique_ptr<Host> host)
@@ -57,6 +64,7 @@ void Machine::Apply(const InputEvent& event) {
       if (event.kind == InputKind::ButtonDown) {
         buttons_ |= bit;
         ++press_counts_[event.button];
+        if (event.button == 0) last_press_ms_ = event.time_ms != 0 ? event.time_ms : NowMs();
       } else {
         buttons_ &= static_cast<uint8_t>(~bit);
       }

@@ -52,6 +52,10 @@ class Machine {
   uint8_t buttons() const { return buttons_; }    // bit 0 left, bit 1 right
   // Press count of a button (0 left, 1 right) since the last call, which clears it.
   int TakePressCount(int button);
+  // When the left button last went down, in the host's milliseconds (or the machine's own clock's
+  // where the host gives no time): a double click is timed by when the presses happened, not by
+  // when the program came to handle them.
+  uint32_t last_press_ms() const { return last_press_ms_; }
   bool mouse_enabled() const { return mouse_enabled_; }
   void set_mouse_enabled(bool on) { mouse_enabled_ = on; }
 
@@ -78,6 +82,7 @@ class Machine {
   int pointer_x_ = 0, pointer_y_ = 0;
   uint8_t buttons_ = 0;
   int press_counts_[2] = {0, 0};
+  uint32_t last_press_ms_ = 0;
   bool mouse_enabled_ = true;
   std::deque<KeyPress> keys_;
   bool space_held_ = false, enter_held_ = false, shift_held_ = false;

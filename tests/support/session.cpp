@@ -152,12 +152,17 @@ bool Session::waiting_in_routine() const {
   return runner_->parked;
 }
 
+// Stamped when the test gives it, as a host stamps an event when the person acts, on the clock
+// the machine keeps for hosts that give no time.
 static platform::InputEvent Event(platform::InputKind kind, int x = 0, int y = 0, int button = 0) {
   platform::InputEvent e;
   e.kind = kind;
   e.x = x;
   e.y = y;
   e.button = button;
+  e.time_ms = static_cast<uint32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                        std::chrono::steady_clock::now().time_since_epoch())
+                                        .count());
   return e;
 }
 

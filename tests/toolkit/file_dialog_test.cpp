@@ -350,6 +350,50 @@ TEST_F(FileDialogTest, BackslashPatternAndDoubleClickOnAFileConfirms) {
   EXPECT_EQ(completed_path, dir.path() + "/FROWN.C");
 }
 
+// A double click is timed by when the presses happened: two clicks 700 ms apart that wait for a
+// busy program are two picks, and two 200 ms apart are a double click however late the second
+// is taken.
+TEST_F(FileDialogTest, DoubleClickIsTimedByThePressesNotByTheirHandling) {
+  const struct {
+    const char* what;
+    uint32_t gap_ms;    // between the two presses, by their time stamps
+    int handled_apart;  // ms between handling the first click and the second
+    int completions;
+  } cases[] = {
+      {"two clicks handled together", 700, 0, 0},
+      {"a double click handled late", 200, 600, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    completions = 0;
+    FrameHandle d = Open(dir.path() + "/*.C");
+    ASSERT_NE(d, nullptr);
+    const Point p = RowPoint(d, 2);
+    s.MoveTo(p.x, p.y);
+    const uint32_t t0 = 1000000;
+    auto click = [&](uint32_t at) {
+      for (platform::InputKind kind :
+           {platform::InputKind::ButtonDown, platform::InputKind::ButtonUp}) {
+        platform::InputEvent e;
+        e.kind = kind;
+        e.x = p.x;
+        e.y = p.y;
+        e.time_ms = kind == platform::InputKind::ButtonDown ? at : at + 90;
+        s.host().Queue(e);
+      }
+    };
+    click(t0);
+    if (c.handled_apart > 0) {
+      s.Settle();
+      s.Wait(c.handled_apart);
+    }
+    click(t0 + c.gap_ms);
+    s.Settle();
+    EXPECT_EQ(completions, c.completions);
+    if (Open()) s.Key(platform::Key::Escape);
+  }
+}
+
 TEST_F(FileDialogTest, DoubleClickMovesIntoASubdirectoryKeepingTheMaskAndDotDotGoesBack) {
   FrameHandle d = Open(dir.path() + "/*.C");
   DoubleClickRow(d, 1);

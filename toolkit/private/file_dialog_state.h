@@ -4,7 +4,7 @@
 #pragma once
 
 #include <algorithm>
-#include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,7 +77,7 @@ struct Dialog {
   std::string message;
   HookId hook = 0;
   int last_press_entry = -1;
-  std::chrono::steady_clock::time_point last_press_time;
+  uint32_t last_press_ms = 0;  // the machine's time of that press
 
   // The parts that changed since the dialog was last drawn.
   struct Changed {
