@@ -189,13 +189,20 @@ void Confirm(Dialog& d) {
 
 // ---- Input -----------------------------------------------------------------------------------
 
+// Printable ASCII, and beyond it every letter the PC's code page shows (é, ß, Ä): the field shows
+// its glyph, and the name keeps the character as typed. Controls and what the code page lacks
+// are left out.
 void TypeText(Dialog& d, const std::string& text) {
   bool changed = false;
-  for (char c : text) {
-    auto b = static_cast<unsigned char>(c);
-    if (b < 0x20 || b >= 0x7f) continue;  // names are typed in ASCII, as on DOS
-    d.name.insert(d.cursor, 1, c);
-    ++d.cursor;
+  for (size_t at = 0; at < text.size();) {
+    const platform::Decoded c = platform::DecodeAt(text, at);
+    const std::string typed = text.substr(at, c.length);
+    at += c.length;
+    const bool shown = c.valid && (c.character < 0x80 ? c.character >= 0x20 && c.character < 0x7f
+                                                      : platform::DisplayName(typed) != "?");
+    if (!shown) continue;
+    d.name.insert(d.cursor, typed);
+    d.cursor += typed.size();
     changed = true;
   }
   if (changed) Edited(d);

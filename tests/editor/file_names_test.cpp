@@ -102,3 +102,26 @@ INSTANTIATE_TEST_SUITE_P(Names, FileNamesTest, ::testing::ValuesIn(kNames),
 
 }  // namespace
 }  // namespace kav_test
+
+namespace kav_test {
+namespace {
+
+// A name with letters beyond ASCII typed into Save as: the field shows them as the PC's code
+// page does, and the file on disk carries them as typed. What the code page lacks is left out.
+TEST_F(KavTest, ANameBeyondAsciiCanBeTyped) {
+  StartKav();
+  ClickCell(2, 2);
+  ChooseFile('v');
+  s().Type("caf\xC3\xA9\xE6\x97\xA5");
+  const toolkit::FrameHandle dialog = toolkit::NewestFileDialog();
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(toolkit::GetDialogPath(dialog), (dir_ / "caf\xC3\xA9").string());
+  EXPECT_TRUE(ShowsText("caf\x82", 0)) << "the field shows the code page's glyph";
+  s().Key(platform::Key::Enter);
+  EXPECT_TRUE(fs::is_regular_file(dir_ / "CAF\xC3\xA9.C"));
+  EXPECT_TRUE(NameShown("CAF\x82"));
+  EXPECT_EQ(editor::ModifiedFlag, 0);
+}
+
+}  // namespace
+}  // namespace kav_test

@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/dos/display_name.h"
 #include "toolkit/session.h"
 #include "toolkit/toolkit.h"
 
@@ -253,10 +254,12 @@ void Session::KeyUp(platform::Key key) {
 }
 
 void Session::Type(const std::string& text) {
-  // One event per character, as a window delivers typing.
-  for (char c : text) {
+  // One event per character (a whole UTF-8 sequence), as a window delivers typing.
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = platform::CharacterLength(text, at);
     platform::InputEvent e = Event(platform::InputKind::Text);
-    e.text = std::string(1, c);
+    e.text = text.substr(at, length);
+    at += length;
     Queue(e);
   }
   Settle();

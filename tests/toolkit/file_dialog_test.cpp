@@ -424,7 +424,13 @@ TEST_F(FileDialogTest, TypedNameWithEditingKeys) {
   s.Key(Key::End);
   s.Key(Key::Backspace);
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.");
-  s.Type("\x01\xc3\xa9");  // neither control characters nor non-ASCII go into the field
+  // Neither a control character nor one the PC's code page lacks goes into the field; a letter
+  // it has does, and goes again as one character.
+  s.Type("\x01\xe6\x97\xa5");
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.");
+  s.Type("\xc3\xa9");
+  EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.\xc3\xa9");
+  s.Key(Key::Backspace);
   EXPECT_EQ(GetDialogPath(d), dir.path() + "/mXile.");
   s.Type("sub/new");
   s.Key(Key::Space);  // the window sends a space as a key
