@@ -60,20 +60,23 @@ grep -q '^Categories=.*Graphics;' "$desktop" || fail "kav.desktop is not in the 
 
 # The MIME type: with the installed package in the MIME database, the desktop's own lookup
 # (xdg-mime, through GIO) calls an icon file kav's, in either letter case, and a plain C file
-# still plain C; kav is offered for the one and not the other. The database is built in a copy,
-# so the prefix keeps exactly the listed files.
+# still plain C; kav is offered for the one and not the other. The database is built in a copy
+# of its own, from the system's MIME types and the prefix's, so the prefix keeps exactly the
+# listed files and no desktop entry installed on this machine (an older kav's) takes part.
 if command -v update-mime-database >/dev/null && command -v xdg-mime >/dev/null &&
-  command -v gio >/dev/null; then
+  command -v gio >/dev/null && [[ -f /usr/share/mime/packages/freedesktop.org.xml ]]; then
   data=$prefix.data
   mkdir -p "$data/mime/packages" "$data/applications" "$prefix.files"
-  cp "$prefix/share/mime/packages/kav-icon.xml" "$data/mime/packages/"
+  cp /usr/share/mime/packages/freedesktop.org.xml "$prefix/share/mime/packages/kav-icon.xml" \
+    "$data/mime/packages/"
   cp "$desktop" "$data/applications/"
   update-mime-database "$data/mime" >/dev/null 2>&1 || fail "update-mime-database refused kav-icon.xml"
   cp "$KAV_SOURCE_DIR/tests/fixtures/editor/SMILE.C" "$prefix.files/SMILE.C"
   cp "$KAV_SOURCE_DIR/tests/fixtures/editor/SMILE.C" "$prefix.files/smile.c"
   printf '#include <stdio.h>\nint main(void) { puts("hello"); return 0; }\n' >"$prefix.files/hello.c"
   lookup() {
-    XDG_DATA_DIRS=$data:/usr/share XDG_DATA_HOME=$data.home XDG_CURRENT_DESKTOP=GNOME \
+    XDG_DATA_DIRS=$data XDG_DATA_HOME=$data.home XDG_CONFIG_HOME=$data.home \
+      XDG_CONFIG_DIRS=$data.home XDG_CURRENT_DESKTOP=GNOME \
       xdg-mime query "$@" 2>/dev/null
   }
   for file in SMILE.C smile.c; do
