@@ -10,7 +10,7 @@ int KeysCommand(FrameHandle, AreaHandle) {
                   "Menus      Alt+F File, Alt+E Edit, Alt+D Draw, Alt+I Info; Esc closes",
                   "Drawing    left button on the grid: from a clear cell it sets,",
                   "           from a set cell it clears",
-                  "Tools      P pen, L line, B box, Shift+B filled box, F fill, S select",
+                  "Tools      P pen, L line, B box, Shift+B filled box, F fill, S select;",
                   "           M mirror drawing on or off; Esc takes back a shape",
                   "Selection  drag inside it to move it, arrows nudge it, Delete",
                   "           clears it, Esc or a click outside drops it; the tool",
