@@ -107,6 +107,69 @@ TEST_F(EventPassTest, ShortcutKeysMatchTheirModifiersAndWaitForPopups) {
   EXPECT_EQ(calls.size(), 1u) << "the dialog takes the keyboard";
 }
 
+int SmallB(FrameHandle, AreaHandle) {
+  calls.push_back("b");
+  return 0;
+}
+int CapitalB(FrameHandle, AreaHandle) {
+  calls.push_back("B");
+  return 0;
+}
+int ShiftDelete(FrameHandle, AreaHandle) {
+  calls.push_back("shift+delete");
+  return 0;
+}
+
+TEST_F(EventPassTest, TypedCharactersAndShiftKeysAreShortcutsAndAShortcutCanGoAgain) {
+  AddShortcutKey(platform::Key::Char, 'b', Modifiers::None, SmallB);
+  AddShortcutKey(platform::Key::Char, 'B', Modifiers::None, CapitalB);
+  AddShortcutKey(platform::Key::Delete, 0, Modifiers::Shift, ShiftDelete);
+  AddShortcutKey(platform::Key::Right, 0, Modifiers::None, Shortcut);
+  s.Type("bBx");
+  s.Key(platform::Key::Delete);
+  s.Key(platform::Key::Delete, 0, false, false, /*shift=*/true);
+  s.MoveTo(100, 100);
+  s.Key(platform::Key::Right);
+  int x = 0, y = 0;
+  GetPointerPosition(x, y);
+  EXPECT_EQ(x, 100) << "the shortcut took the arrow";
+  EXPECT_EQ(calls, (std::vector<std::string>{"b", "B", "shift+delete", "shortcut"}));
+  RemoveShortcutKey(platform::Key::Right, 0, Modifiers::None);
+  s.Key(platform::Key::Right);
+  GetPointerPosition(x, y);
+  EXPECT_EQ(x, 104) << "gone again: the arrow moves the keyboard pointer";
+  EXPECT_EQ(calls.size(), 4u);
+}
+
+std::vector<std::string> area_calls;
+int Follows(FrameHandle, AreaHandle) {
+  int presses = 0;
+  area_calls.push_back(ReadButtonPresses(0, presses) & 1 ? "down" : "up");
+  return 0;
+}
+
+TEST_F(EventPassTest, ACapturedPressIsFollowedBeyondItsAreaToTheRelease) {
+  for (const bool capture : {false, true}) {
+    SCOPED_TRACE(capture ? "captured" : "not captured");
+    area_calls.clear();
+    FrameHandle f = Frame(100, 100, 100, 100);
+    AreaHandle a = DefineClickArea(f, 0, 0, 99, 99, 1, Follows, Hover::Off);
+    SetClickAreaCapture(a, capture ? 1 : 0);
+    s.MoveTo(150, 150);
+    s.Press();
+    s.MoveTo(300, 300);  // off the frame, onto the desktop
+    s.Release();
+    ASSERT_FALSE(area_calls.empty());
+    EXPECT_EQ(area_calls.back(), capture ? "up" : "down")
+        << "only a captured press sees its release beyond the area";
+    const size_t seen = area_calls.size();
+    s.MoveTo(320, 320);
+    s.HumanClick(320, 320);
+    EXPECT_EQ(area_calls.size(), seen) << "the capture ends with its press";
+    CloseFrame(f);
+  }
+}
+
 TEST_F(EventPassTest, SpaceHoldsTheLeftButtonAsLongAsTheKeyAndArrowsStepCells) {
   FrameHandle f = Frame(100, 100, 200, 200);
   AreaHandle cells = DefineClickArea(f, 0, 0, 199, 199, 1, Beneath, Hover::Off);
