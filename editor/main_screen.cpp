@@ -132,6 +132,9 @@ void SetUpMainScreen() {
 
   GridPanel = toolkit::CreateFrame(GridX, GridY, GridX2, GridY2);
   toolkit::SetFrameMovable(GridPanel, 0);
+  // On a 200-line screen the grid stands over the middle of the bar: the titles it would hide
+  // go to its right.
+  toolkit::KeepMenuTitlesClearOf(GridPanel);
   DrawGrid();
 
   FilePanel = toolkit::CreateFrame(FileX, FileY, FileWidth, FileHeight);

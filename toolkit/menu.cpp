@@ -439,6 +439,39 @@ Rect MenuBarTitlesRect() {
               menus.bar->rect.y2};
 }
 
+// A frame that stands over the bar (a panel the placement rule lifted to the top edge of a short
+// screen) hides the titles beneath it: each of those, and every title after it, moves right past
+// the frame, so the mouse still reaches them all. Titles that end up beyond the bar stay where
+// they were.
+void KeepMenuTitlesClearOf(FrameHandle frame) {
+  MenuSystem& menus = Menus();
+  Toolkit& tk = Tk();
+  if (!menus.bar || !tk.frames.IsOpen(frame) || frame == menus.bar) return;
+  const Rect bar = menus.bar->rect;
+  const Rect& over = frame->rect;
+  if (over.y1 > bar.y2 || over.y2 < bar.y1) return;
+  int shift = 0;
+  for (const MenuTitle& t : menus.titles) {
+    const int x1 = t.x1 + shift, x2 = t.x2 + shift;
+    if (x2 >= over.x1 && x1 <= over.x2) shift += over.x2 + 1 - x1;
+  }
+  if (shift == 0 || menus.titles.back().x2 + shift > bar.x2) return;
+  shift = 0;
+  for (MenuTitle& t : menus.titles) {
+    t.x1 += shift;
+    t.x2 += shift;
+    if (t.x2 >= over.x1 && t.x1 <= over.x2) {
+      const int move = over.x2 + 1 - t.x1;
+      t.x1 += move;
+      t.x2 += move;
+      shift += move;
+    }
+    t.area->rect = Rect{t.x1 - bar.x1, 0, t.x2 - bar.x1, bar.y2 - bar.y1};
+  }
+  menus.next_title_x = menus.titles.back().x2 + 1;
+  DrawBar(menus);
+}
+
 void AddMenuBarTitle(const std::string& title, MenuHandle menu) {
   MenuSystem& menus = Menus();
   if (!menus.bar || !menu) return;

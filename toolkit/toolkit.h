@@ -246,6 +246,8 @@ FrameHandle CreateMenuBar(int x1, int y1, int x2);
 void AddMenuBarTitle(const std::string& title, MenuHandle menu);  // Alt+hot letter opens it
 // The part of the menu bar its titles take, absolute; kEmptyRect with no bar or no title.
 Rect MenuBarTitlesRect();
+// Moves the titles that `frame` covers (and those after them) past its right edge.
+void KeepMenuTitlesClearOf(FrameHandle frame);
 void SetMenuColour(int colour);
 void SetMenuTitleColour(int colour);
 void SetMenuLineColour(int colour);

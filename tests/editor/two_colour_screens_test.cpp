@@ -144,8 +144,17 @@ TEST_P(KavTwoColourTest, MenusOpenWithTheMouseAndShowTheirEntries) {
   EXPECT_TRUE(ShowsText("ndo", 0)) << "the first entry, picked";
   EXPECT_TRUE(ShowsText("Shift+Ins", 15)) << "an entry's key";
   s().Key(platform::Key::Escape);
-  // " Draw " and " Info " lie under the grid, which reaches the top of these short screens.
-  s().Key(platform::Key::Char, 'i', /*alt=*/true);
+  // Where the grid reaches the top of the screen, " Draw " and " Info " stand to its right, in
+  // reach of the mouse: the last two titles, 48 pixels each.
+  const toolkit::Rect titles = toolkit::MenuBarTitlesRect();
+  const toolkit::Rect grid = toolkit::FrameRect(editor::GridPanel);
+  if (grid.y1 <= titles.y2) {
+    EXPECT_GT(titles.x2 - 95, grid.x2) << "Draw and Info beside the grid";
+  }
+  s().Click(titles.x2 - 70, 8);  // " Draw "
+  EXPECT_TRUE(ShowsText("ine", 15)) << "Draw's entries";
+  s().Key(platform::Key::Escape);
+  s().Click(titles.x2 - 20, 8);  // " Info "
   EXPECT_TRUE(ShowsText("bout KAV", 0)) << "the first entry, picked";
   s().Key(platform::Key::Enter);
   EXPECT_TRUE(ShowsText("Version 1.04", 0)) << "the About box";
