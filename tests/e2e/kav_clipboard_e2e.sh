@@ -12,24 +12,7 @@ cd "$E2E_WORK" || e2e_fail "no work directory"
 XCLIP_PID=""
 trap '[[ -n $XCLIP_PID ]] && kill "$XCLIP_PID" 2>/dev/null; e2e_cleanup' EXIT
 
-display_point() {
-  local wx wy left top
-  read -r wx wy < <(e2e_screen_to_window "$1" "$2")
-  read -r left top < <(e2e_window_position)
-  echo "$((left + wx)) $((top + wy))"
-}
-wait_screen() {
-  local dx dy
-  read -r dx dy < <(display_point "$1" "$2")
-  e2e_wait_pixel "$E2E_WORK/probe.png" "$dx" "$dy" "$3" 20
-}
-cell() { echo $((110 + 10 * $1)) $((27 + 10 * $2)); }
-cell_face() { echo $((107 + 10 * $1)) $((24 + 10 * $2)); }
-wait_cell() {
-  local x y
-  read -r x y < <(cell_face "$1" "$2")
-  wait_screen "$x" "$y" "$3"
-}
+source "$(dirname "$0")/kav_screen.sh"
 drag_cells() {
   local x y x2 y2 i
   read -r x y < <(cell "$1" "$2")

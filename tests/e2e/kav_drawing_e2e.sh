@@ -9,24 +9,7 @@ KAV=${KAV_BUILD_DIR:?}/editor/kav
 e2e_start_xvfb
 cd "$E2E_WORK" || e2e_fail "no work directory"
 
-display_point() {
-  local wx wy left top
-  read -r wx wy < <(e2e_screen_to_window "$1" "$2")
-  read -r left top < <(e2e_window_position)
-  echo "$((left + wx)) $((top + wy))"
-}
-wait_screen() {
-  local dx dy
-  read -r dx dy < <(display_point "$1" "$2")
-  e2e_wait_pixel "$E2E_WORK/probe.png" "$dx" "$dy" "$3" 20
-}
-cell() { echo $((110 + 10 * $1)) $((27 + 10 * $2)); }
-cell_face() { echo $((107 + 10 * $1)) $((24 + 10 * $2)); }
-wait_cell() {
-  local x y
-  read -r x y < <(cell_face "$1" "$2")
-  wait_screen "$x" "$y" "$3"
-}
+source "$(dirname "$0")/kav_screen.sh"
 # Moves the pointer from one cell's middle to another's in 2-pixel steps.
 glide() {
   local x1 y1 x2 y2 x y i n
@@ -49,15 +32,6 @@ hold_from_to() {
   e2e_press 1
   sleep 0.09
   glide "$@"
-}
-wait_title() {
-  local i got=""
-  for ((i = 0; i < 100; i++)); do
-    got=$(xdotool getwindowname "$E2E_WINDOW" 2>/dev/null)
-    [[ $got == "$1" ]] && return 0
-    sleep 0.1
-  done
-  e2e_fail "the window's title is '$got', not '$1'"
 }
 drag_cells() {
   hold_from_to "$@"
