@@ -290,11 +290,6 @@ std::string RecoveryDirectory() {
   RecoveryState& state = State();
   if (state.directory_found) return state.directory;
   state.directory_found = true;
-#ifdef __EMSCRIPTEN__
-  // The page takes files only in the folder it keeps in the browser's storage; the copy is not
-  // kept there yet, so the browser build keeps none.
-  return state.directory;
-#endif
   if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg && xdg[0] == '/') {
     state.directory = std::string(xdg) + "/kav/recovery";
   } else if (const std::string home = HomeDirectory(); !home.empty()) {

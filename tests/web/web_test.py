@@ -334,6 +334,32 @@ class WebTest:
         shown = [colours[c] for c in ((8, 10), (10, 10), (9, 11), (9, 10), (8, 11))]
         assert shown == [ink, ink, ink, paper, paper], f'the pasted cells show {shown}'
 
+    def test_unsaved_work_is_offered_back(self):
+        """Unsaved work outlives the page: after a reload its recovery copy, kept in the
+        browser's storage, is offered, and RECOVER brings the drawing back as unsaved work."""
+        self.b.press_key(Keys.ESCAPE)  # a pasted selection dropped
+        self.b.press_key('p')
+        self.b.settle()
+        self.b.stroke(stroke_points((0, 25), (15, 25)))
+        self.b.settle()
+        time.sleep(1.5)  # the copy is written at the pass's end, kept before the next wait
+        width, _, indices = self.screen_indices()
+        before = self.cell_colours(indices, width)
+        assert len({before[(c, 25)] for c in range(16)}) == 1, 'the stroke did not draw a row'
+        self.b.js('setTimeout(() => location.reload(), 0)')
+        try:  # the page asks before unsaved work goes
+            self.b.wait_for('the question before the page goes', lambda: self.b.driver.switch_to.alert,
+                            timeout_s=3)
+            self.b.driver.switch_to.alert.accept()
+        except Exception:
+            pass
+        self.start_to_main_screen()
+        self.b.stroke([(143, 130), (143, 130)])  # the offer's RECOVER
+        self.b.settle()
+        width, _, indices = self.screen_indices()
+        assert self.cell_colours(indices, width) == before, 'the recovered icon differs'
+        assert self.b.driver.title.endswith('*'), f'title {self.b.driver.title!r}: not unsaved'
+
     def test_end_says_bye(self):
         self.b.press_key('f', Keys.ALT)
         self.b.settle()

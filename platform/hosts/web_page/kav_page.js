@@ -420,6 +420,9 @@
     if (video && typeof ENV === 'object') ENV.KAV_VIDEO = video;
     FS.mkdir(kDir);
     FS.mount(IDBFS, {}, kDir);
+    // The recovery copy lives in the kept folder too (a hidden folder the dialog and the file
+    // list leave out), so unsaved work survives a closed tab or a crash and is offered back.
+    if (typeof ENV === 'object') ENV.XDG_STATE_HOME = kDir + '/.state';
     FS.chdir(kDir);
     // Only the kept directory takes files: one saved elsewhere in the page's memory would be gone
     // at the next reload, so there a save is refused, as a read-only directory refuses it.
