@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/pc/palette.h"
+#include "toolkit/private/toolkit_object.h"
 
 namespace toolkit {
 
@@ -28,6 +29,20 @@ AreaHandle AddCentredTextButton(Painter& painter, Frame* frame, const Rect& rect
   const int dy = (rect_rel.height() - font.height_px) / 2;
   return AddTextButton(frame, rect_rel.x1, rect_rel.y1, rect_rel.x2, rect_rel.y2, dx, dy, label,
                        handler);
+}
+
+void CloseOnEnterOrEsc(Frame* box) {
+  Toolkit& tk = CurrentToolkit();
+  const HookId hook = tk.events.PushInputHook(InputHook{[box](const platform::KeyPress& key) {
+                                                          if (box->frozen) return false;
+                                                          if (key.key != platform::Key::Enter &&
+                                                              key.key != platform::Key::Escape)
+                                                            return false;
+                                                          CurrentToolkit().CloseFrame(box);
+                                                          return true;
+                                                        },
+                                                        nullptr});
+  box->on_close = [hook](Frame&) { CurrentToolkit().events.RemoveInputHook(hook); };
 }
 
 std::string CutMiddle(std::string_view text, size_t max_chars) {

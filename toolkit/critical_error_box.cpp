@@ -50,16 +50,7 @@ void ShowCriticalError(const std::string& path, const std::string& reason) {
   AddCentredTextButton(painter, frame, Rect{bx1, kButtonY1, bx1 + kButtonWidth - 1, kButtonY2},
                        "OK", OkPressed);
 
-  HookId hook = tk.events.PushInputHook(InputHook{[frame](const platform::KeyPress& key) {
-                                                    if (frame->frozen) return false;
-                                                    if (key.key != platform::Key::Enter &&
-                                                        key.key != platform::Key::Escape)
-                                                      return false;
-                                                    CurrentToolkit().CloseFrame(frame);
-                                                    return true;
-                                                  },
-                                                  nullptr});
-  frame->on_close = [hook](Frame&) { CurrentToolkit().events.RemoveInputHook(hook); };
+  CloseOnEnterOrEsc(frame);
 }
 
 }  // namespace toolkit

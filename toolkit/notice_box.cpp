@@ -50,16 +50,7 @@ void ShowNoticeBox(const std::string& title, const std::vector<std::string>& lin
                        Rect{bx1, by2 - kButtonHeight + 1, bx1 + kButtonWidth - 1, by2}, "OK",
                        OkPressed);
 
-  HookId hook = tk.events.PushInputHook(InputHook{[frame](const platform::KeyPress& key) {
-                                                    if (frame->frozen) return false;
-                                                    if (key.key != platform::Key::Enter &&
-                                                        key.key != platform::Key::Escape)
-                                                      return false;
-                                                    CurrentToolkit().CloseFrame(frame);
-                                                    return true;
-                                                  },
-                                                  nullptr});
-  frame->on_close = [hook](Frame&) { CurrentToolkit().events.RemoveInputHook(hook); };
+  CloseOnEnterOrEsc(frame);
 }
 
 }  // namespace toolkit

@@ -10,19 +10,7 @@ e2e_start_xvfb
 cd "$E2E_WORK" || e2e_fail "no work directory"
 cp "${KAV_SOURCE_DIR:?}/tests/fixtures/editor/SMILE.C" . || e2e_fail "no SMILE.C"
 
-# Where a pixel of the emulated screen in the current window stands on the display: "X Y".
-display_point() {
-  local wx wy left top
-  read -r wx wy < <(e2e_screen_to_window "$1" "$2")
-  read -r left top < <(e2e_window_position)
-  echo "$((left + wx)) $((top + wy))"
-}
-# Waits until a pixel of the emulated screen shows RRGGBB.
-wait_screen() {
-  local x y
-  read -r x y < <(display_point "$1" "$2")
-  e2e_wait_pixel "$E2E_WORK/probe.png" "$x" "$y" "$3" 20
-}
+source "$(dirname "$0")/kav_screen.sh"
 # Presses and lets go where a pixel of the emulated screen is, as a hand does.
 press_at() {
   local x y

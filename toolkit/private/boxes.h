@@ -1,6 +1,6 @@
-// What the toolkit's boxes share (the file dialog, the critical-error box): a place in the
-// middle of the screen, a title bar, text buttons with the label in the middle, and the text
-// helpers that keep names and paths inside a box.
+// What the toolkit's boxes share (the file dialog, the critical-error and notice boxes): a place
+// in the middle of the screen, a title bar, text buttons with the label in the middle, Enter and
+// Esc closing them, and the text helpers that keep names and paths inside a box.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +24,9 @@ void PaintBoxTitle(Painter& painter, Frame& box, std::string_view title, uint8_t
 // A text button over the frame-relative rectangle with its label in the middle.
 AreaHandle AddCentredTextButton(Painter& painter, Frame* frame, const Rect& rect_rel,
                                 const std::string& label, Handler handler);
+
+// Enter and Esc close the box (unless it is frozen), for as long as it stands.
+void CloseOnEnterOrEsc(Frame* box);
 
 // At most `max_chars` characters of a text shown one byte a glyph (platform::DisplayName): a
 // longer text keeps its start and end around "...".
