@@ -30,8 +30,10 @@ constexpr int kOpaqueFrom = 128;
 // The same rule in 16-bit linear light: grey 127.5 of 255 in sRGB, and alpha 127.5 of 255.
 constexpr uint32_t kLinearDarkBelow = 14027;
 constexpr uint32_t kLinearOpaqueFrom = 32768;
-// A picture of any size is read whole, two bytes a pixel: past this it is refused.
-constexpr uint64_t kLargestPngPicturePixels = 16u << 20;
+// A picture of any size is read whole, two to four bytes a pixel, and libpng may hold a copy
+// of an interlaced one beside it: past 4 million pixels (a 2560x1600 screenshot fits) it is
+// refused, so a pasted picture cannot take hundreds of megabytes.
+constexpr uint64_t kLargestPngPicturePixels = 4u << 20;
 
 #ifdef __EMSCRIPTEN__
 // A page loads no shared library (a dlopen there ends the program): the browser build has no PNG.

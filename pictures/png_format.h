@@ -46,7 +46,7 @@ BilevelImage ScaledIcon(const icon::Icon& icon, int scale);
 
 // Any PNG as a black-and-white picture by the same rule as DecodePng: its top-left part of at
 // most max_width_px x max_height_px, with the PNG's own size (given also when the size is
-// refused: one over 16 million pixels is not read).
+// refused: one over 4 million pixels is not read).
 struct DecodedPicture {
   bool ok = false;
   BilevelImage image{0, 0};

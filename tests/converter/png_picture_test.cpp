@@ -80,7 +80,7 @@ TEST(PngPicture, WhatIsNoPictureOrTooLargeIsRefusedWithItsReason) {
     const char* says;
     long long width, height;
   } cases[] = {
-      {"over 16 million pixels", huge, "5000x4000 pixels, too large", 5000, 4000},
+      {"over 4 million pixels", huge, "5000x4000 pixels, too large", 5000, 4000},
       {"not a PNG", "GIF89a", "not a PNG image", 0, 0},
       {"cut short", good.substr(0, good.size() - 20), "damaged PNG", 4, 4},
   };
